@@ -1,0 +1,143 @@
+/*
+ * vandrix: write Rich Text Format documents from a host program.
+ *
+ * The library holds one document at a time. Start it with Create (a new
+ * file) or Open (an existing RTF file to append to), add content, then Save.
+ * Nothing is written before Save. Coordinates and margins are in twips
+ * (1/1440 inch). Text is copied byte for byte into the document, which names
+ * code page 1251: the host escapes RTF's special characters itself.
+ *
+ * Every argument is one 32-bit slot. Where a comment says "16-bit" or
+ * "8-bit", only those low bits of the value are read, so 65536 reads as 0
+ * and 65537 as 1. A null string pointer counts as an empty string unless a
+ * comment says otherwise.
+ *
+ * No function returns an error. A failed file operation during Save (or
+ * Open, once the file has opened), or running out of memory, is fatal: the
+ * library reports "Runtime error NNN at XXXXXXXX" (a message box on Windows,
+ * one line on standard error elsewhere) and ends the process with the error
+ * number NNN as its exit code. The document on disk is then either the old
+ * file, untouched, or the new one, whole.
+ *
+ * Not thread-safe: call it from one thread at a time.
+ */
+#ifndef VANDRIX_H
+#define VANDRIX_H
+
+#include <stdint.h>
+
+#define VANDRIX_VERSION_MAJOR 1
+#define VANDRIX_VERSION_MINOR 0
+#define VANDRIX_VERSION_PATCH 0
+
+/* Exports use stdcall on 32-bit Windows: the callee removes the arguments. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define VANDRIX_CALL __stdcall
+#else
+#define VANDRIX_CALL
+#endif
+
+#if defined(VANDRIX_BUILDING) && !defined(_WIN32) && defined(__GNUC__)
+#define VANDRIX_API __attribute__((visibility("default")))
+#else
+#define VANDRIX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Ordinal 13. Starts a new document that Save will write to FileName, with
+ * the four page margins in twips (16-bit, unsigned). Discards any document
+ * started earlier and not saved. Touches no file. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
+                                        int32_t MarginRight, int32_t MarginTop,
+                                        int32_t MarginBottom);
+
+/* Ordinal 10. Makes the existing RTF file FileName the document, to be
+ * appended to, and takes over the fonts and colours of its font and colour
+ * tables, so that WriteText finds its fonts by name and GetColorID returns
+ * the indexes that follow its colours. The four unused arguments are not read.
+ * A nonzero NewPage (16-bit) starts the new content on a new page. If the
+ * file cannot be opened for reading and writing, no document is active
+ * afterwards and Save does nothing; nothing is reported. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL Open(const char *FileName, int32_t Unused1,
+                                      int32_t Unused2, int32_t Unused3,
+                                      int32_t Unused4, int32_t NewPage);
+
+/* Ordinal 9. Writes the active document and ends it. A new document is
+ * written whole; an opened one keeps its old content, gets its font and
+ * colour tables rewritten with the new entries, and the new content before
+ * its closing brace. The file is replaced only once the new one is whole.
+ * Does nothing when no document is active. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL Save(void);
+
+/* Ordinal 6. Adds a page break. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL WritePage(void);
+
+/* Ordinal 3. Adds a text box at Left, Top of size Width x Height.
+ * Underline, Bold, Italic (16-bit): nonzero turns the style on.
+ * Alignment (16-bit): 1 right, 2 centred, anything else left.
+ * FontSize: points, 0 for the reader's default.
+ * TextColor: a colour-table index from GetColorID, 0 for the default.
+ * FillColor: an RGB colour value from getrgbcolorid, 0 for no fill.
+ * FontName: registered in the font table and used for the text; null for the
+ * reader's default font. BoxText: written as it is, RTF control words
+ * included. Returns 0. */
+VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
+                                            int32_t Italic, int32_t Alignment,
+                                            int32_t FontSize, int32_t TextColor,
+                                            int32_t FillColor, int32_t Left,
+                                            int32_t Top, int32_t Width,
+                                            int32_t Height, const char *FontName,
+                                            const char *BoxText);
+
+/* Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
+ * (getrgbcolorid); a LineWidth of 0 leaves the reader's default width.
+ * Returns 0. */
+VANDRIX_API uint16_t VANDRIX_CALL WriteRect(int32_t Left, int32_t Top, int32_t Width,
+                                            int32_t Height, int32_t LineColor,
+                                            int32_t FillColor, int32_t LineWidth);
+
+/* Ordinal 8. Adds a horizontal line of the given length: a rectangle of
+ * height 0 with a white fill. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL WriteHorizLine(int32_t Left, int32_t Top,
+                                                int32_t Length, int32_t LineColor,
+                                                int32_t LineWidth);
+
+/* Ordinal 2. Adds a vertical line of the given length: a rectangle of width
+ * 0 with a white fill. Returns 0. */
+VANDRIX_API int32_t VANDRIX_CALL WriteVertLine(int32_t Left, int32_t Top,
+                                               int32_t Length, int32_t LineColor,
+                                               int32_t LineWidth);
+
+/* Ordinals 5 and 7. Adds a picture shape filled with the image file
+ * PictureFile. Left, Top, Width, Height are 16-bit unsigned. Kind (16-bit):
+ * 1 JPEG, 2 PNG, 4 EMF, anything else WMF. The file is read only at Save,
+ * which embeds its bytes as they are then; a file that cannot be read then
+ * is a fatal error. Returns 0. */
+VANDRIX_API uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t Width,
+                                             int32_t Height, const char *PictureFile,
+                                             int32_t Kind);
+
+/* Ordinal 1. Does nothing; metafiles are placed with WriteImage. */
+VANDRIX_API void VANDRIX_CALL WriteWMF(int32_t Unused1, int32_t Unused2,
+                                       int32_t Unused3, int32_t Unused4,
+                                       int32_t Unused5);
+
+/* Ordinal 12. Registers a text colour (each component 16-bit unsigned) in
+ * the colour table and returns its index, 1 for the first, for WriteText's
+ * TextColor. Asking again for a colour already registered returns its index,
+ * except for the colour registered last, which is registered once more. */
+VANDRIX_API uint16_t VANDRIX_CALL GetColorID(int32_t Red, int32_t Green, int32_t Blue);
+
+/* Ordinal 11. Packs three 8-bit components into an RGB colour value,
+ * Red + 256 * Green + 65536 * Blue, for WriteRect's and WriteText's fill and
+ * line colours. Registers nothing. */
+VANDRIX_API uint32_t VANDRIX_CALL getrgbcolorid(int32_t Red, int32_t Green, int32_t Blue);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VANDRIX_H */

@@ -1,0 +1,162 @@
+// POSIX backend of the platform layer.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vandrix::platform {
+namespace {
+
+std::string DirectoryOf(const std::string &path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Windows numbers for errno values; `path` tells "file not found" (its
+// directory exists) from "path not found".
+int ErrorNumber(int error, const std::string &path) {
+  switch (error) {
+    case ENOENT: return IsDirectory(DirectoryOf(path)) ? 2 : 3;
+    case ENOTDIR: return 3;
+    case EMFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return 5;
+    case EBUSY: case ETXTBSY: return 32;
+    case ENOSPC: return 112;
+    case ENAMETOOLONG: return 206;
+    default: return 31;
+  }
+}
+
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
+}  // namespace
+
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+  if (path.empty()) return 3;
+  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return ErrorNumber(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    close(fd);
+    return ErrorNumber(error, path);
+  }
+  file = fd;
+  return 0;
+}
+
+int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
+  if (target.empty()) return 3;
+  mode_t mode = 0666;  // less the umask, as for any new file
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 5;
+    if (access(target.c_str(), W_OK) != 0) return ErrorNumber(errno, target);
+    mode = st.st_mode & 07777;
+  }
+  std::string dir = DirectoryOf(target);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
+                       (static_cast<unsigned long>(getpid()) << 16);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/.vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
+    std::string candidate = dir + name;
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return ErrorNumber(errno, candidate);
+    }
+    // An existing document's bits are kept whole, beyond what the umask lets open() set.
+    if (mode != 0666 && fchmod(fd, mode) != 0) {
+      int error = errno;
+      close(fd);
+      unlink(candidate.c_str());
+      return ErrorNumber(error, candidate);
+    }
+    file = fd;
+    scratch = candidate;
+    return 0;
+  }
+  return 80;  // every name tried exists: "the file exists"
+}
+
+int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
+  for (;;) {
+    ssize_t n = read(Fd(file), data, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return ErrorNumber(errno, "");
+  }
+}
+
+int Write(FileHandle file, const void *data, std::size_t size) {
+  const char *p = static_cast<const char *>(data);
+  while (size > 0) {
+    ssize_t n = write(Fd(file), p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumber(errno, "");
+    }
+    if (n == 0) return 112;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int Seek(FileHandle file, std::int64_t position) {
+  if (lseek(Fd(file), static_cast<off_t>(position), SEEK_SET) < 0) return ErrorNumber(errno, "");
+  return 0;
+}
+
+int Size(FileHandle file, std::int64_t &size) {
+  struct stat st;
+  if (fstat(Fd(file), &st) != 0) return ErrorNumber(errno, "");
+  size = st.st_size;
+  return 0;
+}
+
+int Close(FileHandle file) {
+  // The descriptor is released even when close() reports an error; a
+  // delayed write error shows up here.
+  if (close(Fd(file)) != 0 && errno != EINTR) return ErrorNumber(errno, "");
+  return 0;
+}
+
+int Replace(const std::string &from, const std::string &to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return ErrorNumber(errno, to);
+  return 0;
+}
+
+int Delete(const std::string &path) {
+  if (unlink(path.c_str()) != 0) return ErrorNumber(errno, path);
+  return 0;
+}
+
+void Fatal(int code, std::uint32_t address) {
+  char line[64];
+  int n = std::snprintf(line, sizeof line, "Error: Runtime error %3d at %08X\n", code,
+                        static_cast<unsigned>(address));
+  if (n > 0) {
+    ssize_t ignored = write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    (void)ignored;
+  }
+  _exit(code);
+}
+
+}  // namespace vandrix::platform
