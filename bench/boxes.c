@@ -4,9 +4,26 @@
  *   boxes OUT N */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "vandrix.h"
 #include "workload.h"
+
+/* "Box " and the decimal of i: a host's own formatting, kept cheap so that
+ * the time measured is the library's. */
+static void BoxText(char *text, long i)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + i % 10);
+        i /= 10;
+    } while (i > 0);
+    memcpy(text, "Box ", 4);
+    for (int k = 0; k < n; k++)
+        text[4 + k] = digits[n - 1 - k];
+    text[4 + n] = 0;
+}
 
 int main(int argc, char **argv)
 {
@@ -28,7 +45,7 @@ int main(int argc, char **argv)
     char text[32];
     for (long i = 0; i < n; i++) {
         int k = (int)(i % 3);
-        snprintf(text, sizeof text, "Box %ld", i);
+        BoxText(text, i);
         WriteText(0, 1, 0, k, 10, color[k], fill[k], BoxLeft(i), BoxTop(i), BOX_W, BOX_H,
                   FontNames[k], text);
         if (i % 10 == 9) {
