@@ -1,0 +1,27 @@
+// The fatal path: a failed file operation, or running out of memory, ends
+// the process with the error number, after removing the scratch file of a
+// save in progress so that the document on disk stays as it was.
+#pragma once
+
+#include <new>
+
+namespace vandrix {
+
+// Ends the process with `code`; the address reported is the caller's.
+[[noreturn]] void Fail(int code);
+
+// Tests the outcome of a file operation: anything but 0 is fatal.
+void Check(int code);
+
+// Runs the body of an export so that no C++ exception leaves the library:
+// running out of memory is error 203, and so is any other exception.
+template <typename Body>
+auto Guarded(Body body) noexcept -> decltype(body()) {
+  try {
+    return body();
+  } catch (...) {
+    Fail(203);
+  }
+}
+
+}  // namespace vandrix

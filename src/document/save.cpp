@@ -1,0 +1,92 @@
+// Save: the document is written to a scratch file beside it, which replaces
+// the document only once it is whole. A fatal failure removes the scratch
+// file, so the document on disk is either the old file or the new one.
+#include "document/save.h"
+
+#include "document/failure.h"
+#include "document/numbers.h"
+#include "existing/merge.h"
+#include "items/pictures.h"
+#include "tables/colors.h"
+#include "tables/fonts.h"
+#include "vandrix.h"
+
+namespace vandrix {
+
+void WriteDocumentHeader(TRTF &doc, TWriter &out) {
+  std::string header = "{\\rtf1\\ansicpg";
+  AppendDecimal(header, doc.CodePage);
+  PutLine(out, header);
+  WriteFontTable(doc, out);
+  WriteColorTable(doc, out);
+}
+
+void WriteItems(TRTF &doc, TWriter &out) {
+  T_ItemList &items = doc.Items;
+  std::size_t base = 0, picture = 0;
+  for (std::string &block : items.Blocks) {
+    std::string_view bytes = block;
+    std::size_t from = 0;
+    while (picture < items.Pictures.size() && items.Pictures[picture].End <= base + bytes.size()) {
+      std::size_t at = items.Pictures[picture].End - base;
+      Put(out, bytes.substr(from, at - from));
+      WritePictureData(out, items.Pictures[picture].PictureFile);
+      from = at;
+      ++picture;
+    }
+    Put(out, bytes.substr(from));
+    base += bytes.size();
+    std::string().swap(block);
+  }
+  items = {};
+}
+
+namespace {
+
+std::string MarginsLine(const TRTF &doc) {
+  std::string line = "\\margl";
+  AppendDecimal(line, doc.MarginLeft);
+  line += "\\margr";
+  AppendDecimal(line, doc.MarginRight);
+  line += "\\margt";
+  AppendDecimal(line, doc.MarginTop);
+  line += "\\margb";
+  AppendDecimal(line, doc.MarginBottom);
+  return line;
+}
+
+void SaveDocument(TRTF &doc) {
+  T_Files &files = doc.Files;
+  TWriter out;
+  Check(platform::CreateScratch(doc.FileName, files.Output, files.Scratch));
+  out.File = files.Output;
+  if (doc.IsNew) {
+    WriteDocumentHeader(doc, out);
+    PutLine(out, MarginsLine(doc));
+  } else {
+    // An opened document keeps its own margins.
+    MergeExistingDocument(doc, out);
+  }
+  WriteItems(doc, out);
+  PutLine(out, "}");
+  Flush(out);
+  platform::FileHandle output = files.Output;
+  files.Output = platform::NoFile;
+  Check(platform::Close(output));
+  Check(platform::Replace(files.Scratch, doc.FileName));
+  files.Scratch.clear();
+}
+
+}  // namespace
+}  // namespace vandrix
+
+using namespace vandrix;
+
+extern "C" int32_t VANDRIX_CALL Save(void) {
+  return Guarded([]() -> int32_t {
+    if (!Doc.Active) return 0;
+    SaveDocument(Doc);
+    Doc.Active = false;
+    return 0;
+  });
+}

@@ -1,0 +1,36 @@
+// The one buffered writer through which every byte of a saved document goes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace vandrix {
+
+struct TWriter {
+  static constexpr std::size_t Capacity = std::size_t{256} << 10;
+  platform::FileHandle File = platform::NoFile;
+  std::unique_ptr<char[]> Buffer{new char[Capacity]};
+  std::size_t Used = 0;
+};
+
+// Writes the buffered bytes to the file; a failure is fatal.
+void Flush(TWriter &writer);
+
+// Room for `size` bytes (at most Capacity) at the end of the buffer, to be
+// filled and then counted with Commit.
+inline char *Reserve(TWriter &writer, std::size_t size) {
+  if (TWriter::Capacity - writer.Used < size) Flush(writer);
+  return writer.Buffer.get() + writer.Used;
+}
+inline void Commit(TWriter &writer, std::size_t size) { writer.Used += size; }
+
+void Put(TWriter &writer, std::string_view bytes);
+inline void PutLine(TWriter &writer, std::string_view line) {
+  Put(writer, line);
+  Put(writer, "\r\n");
+}
+
+}  // namespace vandrix

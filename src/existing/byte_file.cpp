@@ -1,0 +1,44 @@
+#include "existing/byte_file.h"
+
+#include "document/state.h"
+
+namespace vandrix {
+
+int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting) {
+  platform::FileHandle handle = platform::NoFile;
+  if (int error = platform::OpenExisting(path, forWriting, handle)) return error;
+  Doc.Files.Input = handle;
+  file.File = handle;
+  file.Position = file.BufferStart = 0;
+  file.BufferLength = 0;
+  Check(platform::Size(handle, file.Size));
+  return 0;
+}
+
+void CloseByteFile(TByteFile &file) {
+  Doc.Files.Input = platform::NoFile;
+  platform::FileHandle handle = file.File;
+  file.File = platform::NoFile;
+  Check(platform::Close(handle));
+}
+
+std::string_view Buffered(TByteFile &file) {
+  if (AtEnd(file)) return {};
+  std::int64_t offset = file.Position - file.BufferStart;
+  if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {
+    Check(platform::Seek(file.File, file.Position));
+    std::size_t got = 0;
+    Check(platform::Read(file.File, file.Buffer.get(), TByteFile::Capacity, got));
+    if (got == 0) Fail(100);  // the file is shorter than it was when opened
+    // Bytes beyond the size taken at opening are not the document's.
+    std::int64_t left = file.Size - file.Position;
+    if (static_cast<std::int64_t>(got) > left) got = static_cast<std::size_t>(left);
+    file.BufferStart = file.Position;
+    file.BufferLength = got;
+    offset = 0;
+  }
+  return {reinterpret_cast<const char *>(file.Buffer.get()) + offset,
+          file.BufferLength - static_cast<std::size_t>(offset)};
+}
+
+}  // namespace vandrix

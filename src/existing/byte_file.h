@@ -1,0 +1,48 @@
+// An existing file read as bytes with a position, through a buffer. The size
+// is taken when the file is opened; reading at or past it is error 100.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "document/failure.h"
+#include "platform/platform.h"
+
+namespace vandrix {
+
+struct TByteFile {
+  static constexpr std::size_t Capacity = std::size_t{64} << 10;
+  platform::FileHandle File = platform::NoFile;
+  std::int64_t Size = 0;
+  std::int64_t Position = 0;
+  std::unique_ptr<unsigned char[]> Buffer{new unsigned char[Capacity]};
+  std::int64_t BufferStart = 0;  // file position of Buffer[0]
+  std::size_t BufferLength = 0;
+};
+
+// Opens `path` for reading, or for reading and writing, as Doc's input
+// file; 0 or the error number, with nothing opened on error.
+int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting);
+void CloseByteFile(TByteFile &file);
+
+inline bool AtEnd(const TByteFile &file) { return file.Position >= file.Size; }
+inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = position; }
+
+// The bytes buffered from the position on: at least one unless at the end.
+std::string_view Buffered(TByteFile &file);
+
+inline unsigned char ReadByte(TByteFile &file) {
+  std::int64_t offset = file.Position - file.BufferStart;
+  if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {
+    if (AtEnd(file)) Fail(100);
+    Buffered(file);
+    offset = 0;
+  }
+  ++file.Position;
+  return file.Buffer[static_cast<std::size_t>(offset)];
+}
+
+}  // namespace vandrix

@@ -1,0 +1,85 @@
+// WriteImage: a shape whose fill is a picture, embedded at save time.
+#include "items/pictures.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "document/failure.h"
+#include "document/state.h"
+#include "items/shape.h"
+#include "vandrix.h"
+
+namespace vandrix {
+namespace {
+
+// The two digits of every byte, the digit of the high four bits first.
+constexpr std::array<char, 512> HexPairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<char, 512> pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs[2 * b] = digits[b >> 4];
+    pairs[2 * b + 1] = digits[b & 15];
+  }
+  return pairs;
+}();
+
+constexpr std::size_t ReadBlock = std::size_t{64} << 10;
+
+const char *PictureKeyword(std::uint16_t kind) {
+  switch (kind) {
+    case 1: return "\\jpegblip";
+    case 2: return "\\pngblip";
+    case 4: return "\\emfblip";
+    default: return "\\wmetafile8";
+  }
+}
+
+}  // namespace
+
+void WritePictureData(TWriter &out, const std::string &path) {
+  T_Files &files = Doc.Files;
+  Check(platform::OpenExisting(path, false, files.Input));
+  std::unique_ptr<unsigned char[]> block(new unsigned char[ReadBlock]);
+  for (;;) {
+    std::size_t got = 0;
+    Check(platform::Read(files.Input, block.get(), ReadBlock, got));
+    if (got == 0) break;
+    const unsigned char *bytes = block.get();
+    while (got > 0) {
+      std::size_t n = got < TWriter::Capacity / 2 ? got : TWriter::Capacity / 2;
+      char *digits = Reserve(out, 2 * n);
+      for (std::size_t i = 0; i < n; ++i) std::memcpy(digits + 2 * i, &HexPairs[2 * bytes[i]], 2);
+      Commit(out, 2 * n);
+      bytes += n;
+      got -= n;
+    }
+  }
+  platform::FileHandle file = files.Input;
+  files.Input = platform::NoFile;
+  Check(platform::Close(file));
+  PutLine(out, "}}}}}");
+}
+
+}  // namespace vandrix
+
+using namespace vandrix;
+
+extern "C" uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                                            const char *PictureFile, int32_t Kind) {
+  return Guarded([&]() -> uint16_t {
+    // The edges are 16-bit and unsigned; their sums do not wrap.
+    std::int64_t left = static_cast<std::uint16_t>(Left), top = static_cast<std::uint16_t>(Top);
+    std::string head;
+    head.reserve(200);
+    AppendShapeStart(head, left, top, left + static_cast<std::uint16_t>(Width),
+                     top + static_cast<std::uint16_t>(Height));
+    head += "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
+    head += PictureKeyword(static_cast<std::uint16_t>(Kind));
+    AppendPicture(Doc, head, HostString(PictureFile));
+    return 0;
+  });
+}
+
+extern "C" void VANDRIX_CALL WriteWMF(int32_t, int32_t, int32_t, int32_t, int32_t) {}

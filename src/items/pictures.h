@@ -1,0 +1,15 @@
+// The data line of a picture item, written at save time.
+#pragma once
+
+#include <string>
+
+#include "document/writer.h"
+
+namespace vandrix {
+
+// Appends the bytes of the file `path` as upper-case hexadecimal digits, then
+// "}}}}}" and CR LF. The file is read in blocks, so memory does not grow with
+// its size; a file that cannot be read is fatal.
+void WritePictureData(TWriter &out, const std::string &path);
+
+}  // namespace vandrix

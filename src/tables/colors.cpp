@@ -1,0 +1,59 @@
+#include "tables/colors.h"
+
+#include "document/failure.h"
+#include "document/numbers.h"
+#include "vandrix.h"
+
+namespace vandrix {
+
+std::uint16_t NextColorId(const TRTF &doc) {
+  return doc.Colors.empty() ? 1 : static_cast<std::uint16_t>(doc.Colors.back().Id + 1);
+}
+
+std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+  std::vector<T_Color> &colors = doc.Colors;
+  std::size_t compared = colors.size() > 1 ? colors.size() - 1 : colors.size();
+  for (std::size_t i = 0; i < compared; ++i) {
+    const T_Color &c = colors[i];
+    if (c.Red == red && c.Green == green && c.Blue == blue) return c.Id;
+  }
+  std::uint16_t id = NextColorId(doc);
+  colors.push_back(T_Color{id, red, green, blue, {}});
+  return id;
+}
+
+std::string FormatColorEntry(const T_Color &color) {
+  if (!color.Entry.empty()) return color.Entry;
+  std::string text = "\\red";
+  AppendDecimal(text, color.Red);
+  text += "\\green";
+  AppendDecimal(text, color.Green);
+  text += "\\blue";
+  AppendDecimal(text, color.Blue);
+  text += ';';
+  return text;
+}
+
+void WriteColorTable(TRTF &doc, TWriter &out) {
+  if (doc.Colors.empty()) return;
+  PutLine(out, "{\\colortbl;");
+  for (const T_Color &color : doc.Colors) PutLine(out, FormatColorEntry(color));
+  PutLine(out, "}");
+  doc.Colors = {};
+}
+
+}  // namespace vandrix
+
+using namespace vandrix;
+
+extern "C" uint16_t VANDRIX_CALL GetColorID(int32_t Red, int32_t Green, int32_t Blue) {
+  return Guarded([&] {
+    return FindOrAddColor(Doc, static_cast<std::uint16_t>(Red), static_cast<std::uint16_t>(Green),
+                          static_cast<std::uint16_t>(Blue));
+  });
+}
+
+extern "C" uint32_t VANDRIX_CALL getrgbcolorid(int32_t Red, int32_t Green, int32_t Blue) {
+  return (static_cast<uint32_t>(Red) & 0xFF) | (static_cast<uint32_t>(Green) & 0xFF) << 8 |
+         (static_cast<uint32_t>(Blue) & 0xFF) << 16;
+}

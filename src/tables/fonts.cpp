@@ -1,0 +1,52 @@
+#include "tables/fonts.h"
+
+#include "document/numbers.h"
+
+namespace vandrix {
+
+std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t number) {
+  std::vector<T_Font> &fonts = doc.Fonts;
+  // Every entry but the last is compared, or the only one.
+  std::size_t compared = fonts.size() > 1 ? fonts.size() - 1 : fonts.size();
+  bool imported = false;
+  std::uint16_t highest = 0;
+  for (std::size_t i = 0; i < compared; ++i) {
+    if (fonts[i].Name == name) return fonts[i].Number;
+  }
+  for (const T_Font &font : fonts) {
+    imported |= !font.Entry.empty();
+    if (font.Number > highest) highest = font.Number;
+  }
+  std::uint16_t assigned;
+  if (number != -1) {
+    assigned = static_cast<std::uint16_t>(number);
+  } else if (fonts.empty()) {
+    assigned = 0;
+  } else {
+    // After an opened document's fonts, which may stand in any order, a new
+    // font takes a number that none of them has.
+    assigned = static_cast<std::uint16_t>((imported ? highest : fonts.back().Number) + 1);
+  }
+  fonts.push_back(T_Font{assigned, std::string(name), {}});
+  return assigned;
+}
+
+std::string FormatFontEntry(const T_Font &font) {
+  if (!font.Entry.empty()) return font.Entry;
+  std::string text = "{\\f";
+  AppendDecimal(text, font.Number);
+  text += ' ';
+  text += font.Name;
+  text += '}';
+  return text;
+}
+
+void WriteFontTable(TRTF &doc, TWriter &out) {
+  if (doc.Fonts.empty()) return;
+  PutLine(out, "{\\fonttbl");
+  for (const T_Font &font : doc.Fonts) PutLine(out, FormatFontEntry(font));
+  PutLine(out, "}");
+  doc.Fonts = {};
+}
+
+}  // namespace vandrix
