@@ -1,0 +1,36 @@
+// Test support: files, scratch directories and whole-file comparison.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vandrix::test {
+
+std::string ReadFile(const std::filesystem::path &path);
+void WriteFile(const std::filesystem::path &path, const std::string &bytes);
+
+// Equal bytes, or a failure that shows the first differing offset with the
+// bytes around it in both.
+::testing::AssertionResult SameBytes(const std::string &actual, const std::string &expected);
+
+// The reference file tests/expected/<name>.
+std::string Expected(const std::string &name);
+
+// Names in `dir` that a save left behind: its scratch files.
+std::string ScratchFilesIn(const std::filesystem::path &dir);
+
+// A fresh empty directory that is the current directory while it lives.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::filesystem::path &path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace vandrix::test
