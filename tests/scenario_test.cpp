@@ -4,17 +4,14 @@
 #include "scenarios/scenarios.h"
 #include "support/files.h"
 
+// Scenarios show as their names in test output.
+void PrintTo(const vandrix_scenario &scenario, std::ostream *out) { *out << scenario.name; }
+
 namespace vandrix::test {
 namespace {
 
 const vandrix_api Library = {Create,         Open,          Save,      WritePage,  WriteText, WriteRect,
                              WriteHorizLine, WriteVertLine, WriteImage, WriteWMF, GetColorID, getrgbcolorid};
-
-}  // namespace
-
-void PrintTo(const vandrix_scenario &scenario, std::ostream *out) { *out << scenario.name; }
-
-namespace {
 
 class Scenario : public ::testing::TestWithParam<vandrix_scenario> {};
 

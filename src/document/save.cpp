@@ -14,8 +14,8 @@
 namespace vandrix {
 
 void WriteDocumentHeader(TRTF &doc, TWriter &out) {
-  std::string header = "{\\rtf1\\ansicpg";
-  AppendDecimal(header, doc.CodePage);
+  std::string header = "{\\rtf1";
+  AppendControlWord(header, "\\ansicpg", doc.CodePage);
   PutLine(out, header);
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
@@ -44,14 +44,11 @@ void WriteItems(TRTF &doc, TWriter &out) {
 namespace {
 
 std::string MarginsLine(const TRTF &doc) {
-  std::string line = "\\margl";
-  AppendDecimal(line, doc.MarginLeft);
-  line += "\\margr";
-  AppendDecimal(line, doc.MarginRight);
-  line += "\\margt";
-  AppendDecimal(line, doc.MarginTop);
-  line += "\\margb";
-  AppendDecimal(line, doc.MarginBottom);
+  std::string line;
+  AppendControlWord(line, "\\margl", doc.MarginLeft);
+  AppendControlWord(line, "\\margr", doc.MarginRight);
+  AppendControlWord(line, "\\margt", doc.MarginTop);
+  AppendControlWord(line, "\\margb", doc.MarginBottom);
   return line;
 }
 

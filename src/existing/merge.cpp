@@ -1,5 +1,6 @@
 #include "existing/merge.h"
 
+#include <array>
 #include <cstdint>
 
 #include "existing/scanner.h"
@@ -20,23 +21,28 @@ void CopyTo(TByteFile &in, std::int64_t end, TWriter &out) {
   }
 }
 
+// How a byte changes the depth of groups.
+constexpr std::array<std::int8_t, 256> DepthChange = [] {
+  std::array<std::int8_t, 256> change{};
+  change['{'] = 1;
+  change['}'] = -1;
+  return change;
+}();
+
 // Copies the rest of the group that the position stands in, without its
 // closing brace; when the file ends first, its last byte is not copied.
 // One pass does what a skip to the group's end and a copy up to it would.
 void CopyToGroupEnd(TByteFile &in, TWriter &out) {
-  std::int16_t depth = 1;  // counted as the scanner counts it
+  std::int16_t depth = 1;  // counted as the scanner counts it, in 16 bits
   bool heldBack = false;   // the byte last seen is not yet written
   char last = 0;
   while (!AtEnd(in)) {
     std::string_view bytes = Buffered(in);
     std::size_t i = 0;
     for (; i < bytes.size(); ++i) {
-      if (bytes[i] == '{') {
-        depth = static_cast<std::int16_t>(depth + 1);
-      } else if (bytes[i] == '}') {
-        if (depth == 1) break;
-        depth = static_cast<std::int16_t>(depth - 1);
-      }
+      unsigned char b = static_cast<unsigned char>(bytes[i]);
+      depth = static_cast<std::int16_t>(depth + DepthChange[b]);
+      if (depth == 0 && b == '}') break;  // a "}" at depth 1
     }
     if (heldBack) Put(out, std::string_view(&last, 1));  // more bytes follow it
     if (i < bytes.size()) {

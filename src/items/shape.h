@@ -12,14 +12,11 @@ namespace vandrix {
 // "{\shp{\*\shpinst\shpleftL\shptopT\shprightR\shpbottomB"
 inline void AppendShapeStart(std::string &text, std::int64_t left, std::int64_t top, std::int64_t right,
                              std::int64_t bottom) {
-  text += "{\\shp{\\*\\shpinst\\shpleft";
-  AppendDecimal(text, left);
-  text += "\\shptop";
-  AppendDecimal(text, top);
-  text += "\\shpright";
-  AppendDecimal(text, right);
-  text += "\\shpbottom";
-  AppendDecimal(text, bottom);
+  text += "{\\shp{\\*\\shpinst";
+  AppendControlWord(text, "\\shpleft", left);
+  AppendControlWord(text, "\\shptop", top);
+  AppendControlWord(text, "\\shpright", right);
+  AppendControlWord(text, "\\shpbottom", bottom);
 }
 
 // "{\sp{\sn NAME}{\sv VALUE}}", one shape property.

@@ -25,18 +25,9 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
     if (static_cast<uint16_t>(Underline) != 0) text += "\\ul";
     if (static_cast<uint16_t>(Bold) != 0) text += "\\b";
     if (static_cast<uint16_t>(Italic) != 0) text += "\\i";
-    if (FontSize != 0) {
-      text += "\\fs";
-      AppendDecimal(text, Wrapped(FontSize, FontSize));
-    }
-    if (FontName != nullptr) {
-      text += "\\f";
-      AppendDecimal(text, FindOrAddFont(Doc, FontName, -1));
-    }
-    if (TextColor != 0) {
-      text += "\\cf";
-      AppendDecimal(text, TextColor);
-    }
+    if (FontSize != 0) AppendControlWord(text, "\\fs", Wrapped(FontSize, FontSize));  // half-points
+    if (FontName != nullptr) AppendControlWord(text, "\\f", FindOrAddFont(Doc, FontName, -1));
+    if (TextColor != 0) AppendControlWord(text, "\\cf", TextColor);
     text += ' ';
     text += boxText;
     text += " \\par}}}";

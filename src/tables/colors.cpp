@@ -24,12 +24,10 @@ std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, 
 
 std::string FormatColorEntry(const T_Color &color) {
   if (!color.Entry.empty()) return color.Entry;
-  std::string text = "\\red";
-  AppendDecimal(text, color.Red);
-  text += "\\green";
-  AppendDecimal(text, color.Green);
-  text += "\\blue";
-  AppendDecimal(text, color.Blue);
+  std::string text;
+  AppendControlWord(text, "\\red", color.Red);
+  AppendControlWord(text, "\\green", color.Green);
+  AppendControlWord(text, "\\blue", color.Blue);
   text += ';';
   return text;
 }

@@ -33,8 +33,8 @@ std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t numbe
 
 std::string FormatFontEntry(const T_Font &font) {
   if (!font.Entry.empty()) return font.Entry;
-  std::string text = "{\\f";
-  AppendDecimal(text, font.Number);
+  std::string text = "{";
+  AppendControlWord(text, "\\f", font.Number);
   text += ' ';
   text += font.Name;
   text += '}';
