@@ -2,7 +2,10 @@
 // and its four edges.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "document/numbers.h"
@@ -26,6 +29,36 @@ inline void AppendProperty(std::string &text, const char *name, std::int64_t val
   text += "}{\\sv ";
   AppendDecimal(text, value);
   text += "}}";
+}
+
+// The same pieces written in place, into a buffer that the caller has made
+// large enough; each returns the end of what it wrote. WriteText and
+// WriteRect build their items this way, without a string per call.
+
+// Room for a shape item's text without the host's text: every keyword, and
+// every number at its longest.
+inline constexpr std::size_t ShapeTextRoom = 320;
+
+template <std::size_t N>
+inline char *PutLiteral(char *p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+
+inline char *PutDecimal(char *p, std::int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+
+inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::int64_t right,
+                           std::int64_t bottom) {
+  p = PutDecimal(PutLiteral(p, "{\\shp{\\*\\shpinst\\shpleft"), left);
+  p = PutDecimal(PutLiteral(p, "\\shptop"), top);
+  p = PutDecimal(PutLiteral(p, "\\shpright"), right);
+  return PutDecimal(PutLiteral(p, "\\shpbottom"), bottom);
+}
+
+template <std::size_t N>
+inline char *PutProperty(char *p, const char (&name)[N], std::int64_t value) {
+  p = PutLiteral(PutLiteral(p, "{\\sp{\\sn "), name);
+  return PutLiteral(PutDecimal(PutLiteral(p, "}{\\sv "), value), "}}");
 }
 
 // Sums of edges wrap around in 32 bits, as the host's own arithmetic would.
