@@ -52,7 +52,7 @@ void ToHex(const unsigned char *bytes, std::size_t n, char *digits) {
   for (; i < n; ++i) std::memcpy(digits + 2 * i, &HexPairs[2 * bytes[i]], 2);
 }
 
-const char *PictureKeyword(std::uint16_t kind) {
+std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {
     case 1: return "\\jpegblip";
     case 2: return "\\pngblip";
@@ -96,13 +96,12 @@ extern "C" uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t W
   return Guarded([&]() -> uint16_t {
     // The edges are 16-bit and unsigned; their sums do not wrap.
     std::int64_t left = static_cast<std::uint16_t>(Left), top = static_cast<std::uint16_t>(Top);
-    std::string head;
-    head.reserve(200);
-    AppendShapeStart(head, left, top, left + static_cast<std::uint16_t>(Width),
-                     top + static_cast<std::uint16_t>(Height));
-    head += "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
-    head += PictureKeyword(static_cast<std::uint16_t>(Kind));
-    AppendPicture(Doc, head, HostString(PictureFile));
+    char head[ShapeTextRoom];
+    char *p = PutShapeStart(head, left, top, left + static_cast<std::uint16_t>(Width),
+                            top + static_cast<std::uint16_t>(Height));
+    p = PutLiteral(p, "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict");
+    p = PutText(p, PictureKeyword(static_cast<std::uint16_t>(Kind)));
+    AppendPicture(Doc, std::string_view(head, static_cast<std::size_t>(p - head)), HostString(PictureFile));
     return 0;
   });
 }

@@ -1,5 +1,4 @@
 // WriteText: a text box, one shape whose text carries its own formatting.
-#include <cstring>
 #include <memory>
 
 #include "document/failure.h"
@@ -37,8 +36,7 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
     if (FontName != nullptr) p = PutDecimal(PutLiteral(p, "\\f"), FindOrAddFont(Doc, FontName, -1));
     if (TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), TextColor);
     *p++ = ' ';
-    if (!boxText.empty()) std::memcpy(p, boxText.data(), boxText.size());
-    p = PutLiteral(p + boxText.size(), " \\par}}}");
+    p = PutLiteral(PutText(p, boxText), " \\par}}}");
     AppendItem(Doc, std::string_view(text, static_cast<std::size_t>(p - text)));
     return 0;
   });
