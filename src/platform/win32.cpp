@@ -1,0 +1,142 @@
+// Win32 backend of the platform layer: the file services of KERNEL32 and the
+// message box of USER32. Error numbers are GetLastError's, as they come.
+#include "platform/platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+
+namespace vandrix::platform {
+namespace {
+
+HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+int LastError() {
+  DWORD error = GetLastError();
+  // A failed call that leaves no reason behind still has to be an error.
+  return error == 0 ? 31 : static_cast<int>(error);
+}
+
+// The directory part of `path` with its trailing separator, or "" for a bare
+// name. Both separators count, and so does the colon of a drive-relative
+// name such as "C:doc.rtf", whose directory is the drive's current one.
+std::string DirectoryPrefix(const std::string &path) {
+  std::size_t cut = path.find_last_of("/\\");
+  if (cut != std::string::npos) return path.substr(0, cut + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return "";
+}
+
+// Attributes that a file created in place of `target` carries over.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+  if (path.empty()) return 3;
+  DWORD access = GENERIC_READ | (forWriting ? GENERIC_WRITE : 0);
+  // A directory fails here with 5: without FILE_FLAG_BACKUP_SEMANTICS it
+  // cannot be opened as a file.
+  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file = FromHandle(handle);
+  return 0;
+}
+
+int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
+  if (target.empty()) return 3;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  DWORD existing = GetFileAttributesA(target.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES) {
+    if (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return 5;
+    if (existing & KeptAttributes) attributes = existing & KeptAttributes;
+  }
+  std::string prefix = DirectoryPrefix(target);
+  unsigned long seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+  for (unsigned long attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
+    std::string candidate = prefix + name;
+    // Others may read the file while it is written, but not write it.
+    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return error == 0 ? 31 : static_cast<int>(error);
+    }
+    file = FromHandle(handle);
+    scratch = candidate;
+    return 0;
+  }
+  return ERROR_FILE_EXISTS;  // every name tried exists
+}
+
+int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
+  DWORD want = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(size);
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), data, want, &n, nullptr)) return LastError();
+  got = n;
+  return 0;
+}
+
+int Write(FileHandle file, const void *data, std::size_t size) {
+  const char *p = static_cast<const char *>(data);
+  while (size > 0) {
+    DWORD chunk = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!WriteFile(Handle(file), p, chunk, &n, nullptr)) return LastError();
+    if (n == 0) return ERROR_DISK_FULL;
+    p += n;
+    size -= n;
+  }
+  return 0;
+}
+
+int Seek(FileHandle file, std::int64_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = position;
+  if (!SetFilePointerEx(Handle(file), to, nullptr, FILE_BEGIN)) return LastError();
+  return 0;
+}
+
+int Size(FileHandle file, std::int64_t &size) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(Handle(file), &length)) return LastError();
+  size = length.QuadPart;
+  return 0;
+}
+
+int Close(FileHandle file) {
+  if (!CloseHandle(Handle(file))) return LastError();
+  return 0;
+}
+
+int Replace(const std::string &from, const std::string &to) {
+  // Write-through: the call returns once the move is on the disk.
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return LastError();
+  return 0;
+}
+
+int Delete(const std::string &path) {
+  if (!DeleteFileA(path.c_str())) return LastError();
+  return 0;
+}
+
+void Fatal(int code, std::uint32_t address) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %3d at %08lX", code,
+                static_cast<unsigned long>(address));
+  // No owner window, one OK button, no icon; the process ends when it is closed.
+  MessageBoxA(nullptr, text, "Error", MB_OK);
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace vandrix::platform

@@ -1,0 +1,90 @@
+/*
+ * A host linked against the import library libvandrix.dll.a instead of
+ * loading the DLL itself. It calls every function as the header declares
+ * it, so the link needs each decorated name that a C caller refers to, and
+ * then checks that each import the loader bound is the DLL's export of that
+ * name (WriteImageOrdinal7: its ordinal 7). Run with vandrix.dll beside it
+ * or in the current directory.
+ */
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <stdio.h>
+
+#include "vandrix.h"
+
+typedef void (*any_function)(void);
+
+/* The import address table slot of a function, under the name that the
+ * import library gives it. */
+#define BOUND(name, bytes) extern any_function bound_##name __asm__("__imp__" #name "@" #bytes)
+BOUND(WriteWMF, 20);
+BOUND(WriteVertLine, 20);
+BOUND(WriteText, 52);
+BOUND(WriteRect, 28);
+BOUND(WriteImage, 24);
+BOUND(WritePage, 0);
+BOUND(WriteImageOrdinal7, 24);
+BOUND(WriteHorizLine, 20);
+BOUND(Save, 0);
+BOUND(Open, 24);
+BOUND(getrgbcolorid, 12);
+BOUND(GetColorID, 12);
+BOUND(Create, 20);
+#undef BOUND
+
+int main(void) {
+  const struct {
+    const char *name;
+    WORD ordinal;
+    any_function *slot;
+  } imports[] = {
+      {"WriteWMF", 1, &bound_WriteWMF},   {"WriteVertLine", 2, &bound_WriteVertLine},
+      {"WriteText", 3, &bound_WriteText}, {"WriteRect", 4, &bound_WriteRect},
+      {"WriteImage", 5, &bound_WriteImage}, {"WritePage", 6, &bound_WritePage},
+      {NULL, 7, &bound_WriteImageOrdinal7}, {"WriteHorizLine", 8, &bound_WriteHorizLine},
+      {"Save", 9, &bound_Save},           {"Open", 10, &bound_Open},
+      {"getrgbcolorid", 11, &bound_getrgbcolorid}, {"GetColorID", 12, &bound_GetColorID},
+      {"Create", 13, &bound_Create},
+  };
+  HMODULE dll = GetModuleHandleA("vandrix.dll");
+  FILE *picture = fopen("linked.png", "wb");
+  size_t i;
+  int failures = 0;
+
+  if (!dll) {
+    printf("FAIL vandrix.dll is not loaded\n");
+    return 1;
+  }
+  for (i = 0; i < sizeof imports / sizeof imports[0]; ++i) {
+    any_function exported = (any_function)GetProcAddress(dll, imports[i].name ? imports[i].name
+                                                                              : (LPCSTR)(ULONG_PTR)imports[i].ordinal);
+    if (!exported || *imports[i].slot != exported) {
+      printf("FAIL the import of ordinal %u is not the DLL's export\n", imports[i].ordinal);
+      ++failures;
+    }
+  }
+
+  /* One call of each, in a document's order; what matters here is that
+   * they link and return. */
+  if (picture) fclose(picture);
+  Create("linked.rtf", 1134, 1134, 1134, 1134);
+  WriteText(0, 1, 0, 2, 14, GetColorID(0, 0, 255), 0, 1000, 1000, 4000, 600, "Arial", "linked");
+  WriteRect(10, 20, 30, 40, 0, (int32_t)getrgbcolorid(255, 255, 255), 5);
+  WriteHorizLine(1000, 1700, 4000, 0, 20);
+  WriteVertLine(100, 200, 300, 0, 20);
+  WriteImage(0, 0, 8, 6, "linked.png", 2);
+  WriteWMF(1, 2, 3, 4, 5);
+  WritePage();
+  Save();
+  Open("linked.rtf", 0, 0, 0, 0, 1);
+  Save();
+  if (GetFileAttributesA("linked.rtf") == INVALID_FILE_ATTRIBUTES) {
+    printf("FAIL no document written\n");
+    ++failures;
+  }
+  printf("%s import library\n", failures ? "FAIL" : "ok  ");
+  return failures ? 1 : 0;
+}
