@@ -24,8 +24,8 @@ void WriteDocumentHeader(TRTF &doc, TWriter &out) {
 void WriteItems(TRTF &doc, TWriter &out) {
   T_ItemList &items = doc.Items;
   std::size_t base = 0, picture = 0;
-  for (std::string &block : items.Blocks) {
-    std::string_view bytes = block;
+  for (T_Block &block : items.Blocks) {
+    std::string_view bytes = block.Text();
     std::size_t from = 0;
     while (picture < items.Pictures.size() && items.Pictures[picture].End <= base + bytes.size()) {
       std::size_t at = items.Pictures[picture].End - base;
@@ -36,7 +36,7 @@ void WriteItems(TRTF &doc, TWriter &out) {
     }
     Put(out, bytes.substr(from));
     base += bytes.size();
-    std::string().swap(block);
+    block.Data.reset();
   }
   items = {};
 }

@@ -1,23 +1,29 @@
 #include "document/state.h"
 
+#include <cstring>
+#include <new>
+
 namespace vandrix {
 
 TRTF Doc;
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t{1} << 20;
+constexpr std::size_t BlockSize = std::size_t{4} << 20;
 
 // Appends `text` and CR LF to the last block, or to a new one when it is full.
 void AppendLine(T_ItemList &items, std::string_view text) {
   std::size_t need = text.size() + 2;
-  if (items.Blocks.empty() || items.Blocks.back().capacity() - items.Blocks.back().size() < need) {
-    items.Blocks.emplace_back();
-    items.Blocks.back().reserve(need > BlockSize ? need : BlockSize);
+  if (items.Blocks.empty() || items.Blocks.back().Capacity() - items.Blocks.back().Size < need) {
+    std::size_t capacity = need > BlockSize ? need : BlockSize;
+    char *data = static_cast<char *>(platform::AllocateBlock(capacity));
+    if (data == nullptr) throw std::bad_alloc();
+    items.Blocks.push_back(T_Block{{data, T_Block::Release{capacity}}, 0});
   }
-  std::string &block = items.Blocks.back();
-  block.append(text);
-  block.append("\r\n", 2);
+  T_Block &block = items.Blocks.back();
+  std::memcpy(block.Data.get() + block.Size, text.data(), text.size());
+  std::memcpy(block.Data.get() + block.Size + text.size(), "\r\n", 2);
+  block.Size += need;
   items.Size += need;
 }
 

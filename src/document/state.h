@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +40,23 @@ struct T_Text {
   std::string PictureFile;
 };
 
+// A block of item text, in memory from the platform layer.
+struct T_Block {
+  struct Release {
+    std::size_t Capacity = 0;
+    void operator()(char *data) const { platform::ReleaseBlock(data, Capacity); }
+  };
+  std::unique_ptr<char[], Release> Data;
+  std::size_t Size = 0;
+  std::size_t Capacity() const { return Data.get_deleter().Capacity; }
+  std::string_view Text() const { return {Data.get(), Size}; }
+};
+
 // The items of the document as the lines that Save writes, each ended with
 // CR LF, packed into large blocks: appending is O(1) and memory stays close
 // to the size of the text.
 struct T_ItemList {
-  std::vector<std::string> Blocks;
+  std::vector<T_Block> Blocks;
   std::vector<T_Text> Pictures;  // in item order; offsets count across blocks
   std::size_t Size = 0;          // bytes in all blocks
 };

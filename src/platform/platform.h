@@ -38,6 +38,13 @@ int Close(FileHandle file);
 int Replace(const std::string &from, const std::string &to);
 int Delete(const std::string &path);
 
+// Memory for a large block that is filled in order, such as the text of a
+// document's items: at least `size` bytes, which the system may back with
+// large pages so that filling it costs fewer page faults. Null when there
+// is no memory. `size` is the same when the block is released.
+void *AllocateBlock(std::size_t size);
+void ReleaseBlock(void *block, std::size_t size);
+
 // Reports "Runtime error NNN at XXXXXXXX" and ends the process with `code`.
 [[noreturn]] void Fatal(int code, std::uint32_t address);
 

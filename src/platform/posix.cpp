@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,30 @@ int Delete(const std::string &path) {
   if (unlink(path.c_str()) != 0) return ErrorNumber(errno, path);
   return 0;
 }
+
+namespace {
+constexpr std::size_t LargePage = std::size_t{2} << 20;
+std::size_t WholeLargePages(std::size_t size) { return (size + LargePage - 1) & ~(LargePage - 1); }
+}  // namespace
+
+void *AllocateBlock(std::size_t size) {
+  size = WholeLargePages(size);
+  // One large page more than asked for, so that the block can start on a
+  // large page's boundary; the ends left over are given back.
+  std::size_t mapped = size + LargePage;
+  void *area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(area) + LargePage - 1) & ~(LargePage - 1);
+  std::size_t head = start - reinterpret_cast<std::uintptr_t>(area);
+  if (head > 0) munmap(area, head);
+  if (mapped - head > size) munmap(reinterpret_cast<void *>(start + size), mapped - head - size);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void *>(start), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void *>(start);
+}
+
+void ReleaseBlock(void *block, std::size_t size) { munmap(block, WholeLargePages(size)); }
 
 void Fatal(int code, std::uint32_t address) {
   char line[64];

@@ -130,6 +130,12 @@ int Delete(const std::string &path) {
   return 0;
 }
 
+void *AllocateBlock(std::size_t size) {
+  return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+void ReleaseBlock(void *block, std::size_t) { VirtualFree(block, 0, MEM_RELEASE); }
+
 void Fatal(int code, std::uint32_t address) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %3d at %08lX", code,
