@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -124,6 +126,69 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullFileSystem,
                                                       WriteImage(0, 0, 10, 10, BigPicture.c_str(), 2);
                                                       Save();
                                                     }}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// Names of things that are not regular files, where the library reads a
+// file: a pipe would block the host forever and a device may never end.
+// Each counts as a file that cannot be opened, like a directory: a picture
+// is then error 5, an opened document a quiet failure of Open.
+struct SpecialCase {
+  const char *what;
+  std::function<void()> calls;
+  int exitCode;
+};
+
+void PrintTo(const SpecialCase &c, std::ostream *out) { *out << c.what; }
+
+class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialFile, IsNotReadAsAFile) {
+  const SpecialCase &c = GetParam();
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  WriteFile("doc.rtf", Old);
+  ChildOutcome run = RunInChild([&] {
+    // A blocked or endless read ends the child instead of the test, before
+    // it fills the disk.
+    alarm(5);
+    rlimit size{rlim_t{16} << 20, rlim_t{16} << 20};
+    setrlimit(RLIMIT_FSIZE, &size);
+    signal(SIGXFSZ, SIG_IGN);
+    Doc = TRTF{};
+    c.calls();
+  });
+  ASSERT_TRUE(run.exited) << "ended by signal " << run.code;
+  EXPECT_EQ(run.code, c.exitCode);
+  if (c.exitCode != 0) {
+    EXPECT_TRUE(IsFatalLine(run.stderrText, c.exitCode)) << run.stderrText;
+  }
+  EXPECT_EQ(ReadFile("doc.rtf"), Old);
+  EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
+  EXPECT_EQ(ScratchFilesIn("."), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpecialFile,
+                         ::testing::Values(SpecialCase{"PictureIsAPipe",
+                                                       [] {
+                                                         Create("doc.rtf", 0, 0, 0, 0);
+                                                         WriteImage(0, 0, 1, 1, "pipe", 2);
+                                                         Save();
+                                                       },
+                                                       5},
+                                           SpecialCase{"PictureIsAnEndlessDevice",
+                                                       [] {
+                                                         Create("doc.rtf", 0, 0, 0, 0);
+                                                         WriteImage(0, 0, 1, 1, "/dev/zero", 2);
+                                                         Save();
+                                                       },
+                                                       5},
+                                           SpecialCase{"OpenedDocumentIsAPipe",
+                                                       [] {
+                                                         Create("doc.rtf", 0, 0, 0, 0);
+                                                         Open("pipe", 0, 0, 0, 0, 1);
+                                                         Save();  // no document is active
+                                                       },
+                                                       0}),
                          [](const auto &info) { return std::string(info.param.what); });
 
 // A picture file that may only be read is embedded like any other.
