@@ -16,13 +16,15 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define VANDRIX_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define VANDRIX_TEST_ASAN 1
 #endif
+#endif
+#ifdef VANDRIX_TEST_ASAN
+// From the sanitizer runtime: the bytes of the heap in use.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "document/state.h"
