@@ -1,7 +1,10 @@
 #include "existing/merge.h"
 
-#include <array>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "existing/scanner.h"
 #include "existing/tables.h"
@@ -21,38 +24,60 @@ void CopyTo(TByteFile &in, std::int64_t end, TWriter &out) {
   }
 }
 
-// How a byte changes the depth of groups.
-constexpr std::array<std::int8_t, 256> DepthChange = [] {
-  std::array<std::int8_t, 256> change{};
-  change['{'] = 1;
-  change['}'] = -1;
-  return change;
-}();
+// The index in `bytes` of the "}" that closes the group, or bytes.size()
+// when the group goes on; `depth` is carried from one call to the next. The
+// count is the scanner's: 16 bits, "{" adds one, "}" at depth 1 closes the
+// group and any other "}" takes one off.
+std::size_t FindGroupEnd(std::string_view bytes, std::int16_t &depth) {
+  const char *p = bytes.data();
+  std::size_t n = bytes.size(), i = 0;
+  std::int16_t d = depth;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while the depth cannot wrap within them: the
+  // running depth over the block, as a prefix sum of +1 per "{" and -1 per
+  // "}", says whether the group can close in it. Only such a block, which
+  // is rare, is counted byte by byte.
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  while (n - i >= 16 && d >= 1 && d <= INT16_MAX - 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    __m128i x = _mm_sub_epi8(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, open));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    int floor = d < 17 ? d : 17;  // a block changes the depth by 16 at most
+    if (_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(1 - floor)))) != 0) break;
+    d = static_cast<std::int16_t>(d + static_cast<std::int8_t>(_mm_extract_epi16(x, 7) >> 8));
+    i += 16;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '{') {
+      d = static_cast<std::int16_t>(d + 1);
+    } else if (p[i] == '}') {
+      if (d == 1) break;
+      d = static_cast<std::int16_t>(d - 1);
+    }
+  }
+  depth = d;
+  return i;
+}
 
 // Copies the rest of the group that the position stands in, without its
 // closing brace; when the file ends first, its last byte is not copied.
 // One pass does what a skip to the group's end and a copy up to it would.
 void CopyToGroupEnd(TByteFile &in, TWriter &out) {
-  std::int16_t depth = 1;  // counted as the scanner counts it, in 16 bits
-  bool heldBack = false;   // the byte last seen is not yet written
-  char last = 0;
+  std::int16_t depth = 1;
   while (!AtEnd(in)) {
     std::string_view bytes = Buffered(in);
-    std::size_t i = 0;
-    for (; i < bytes.size(); ++i) {
-      unsigned char b = static_cast<unsigned char>(bytes[i]);
-      depth = static_cast<std::int16_t>(depth + DepthChange[b]);
-      if (depth == 0 && b == '}') break;  // a "}" at depth 1
-    }
-    if (heldBack) Put(out, std::string_view(&last, 1));  // more bytes follow it
-    if (i < bytes.size()) {
-      Put(out, bytes.substr(0, i));
-      in.Position += static_cast<std::int64_t>(i + 1);
+    std::size_t end = FindGroupEnd(bytes, depth);
+    if (end < bytes.size()) {
+      Put(out, bytes.substr(0, end));
+      in.Position += static_cast<std::int64_t>(end + 1);
       return;
     }
-    Put(out, bytes.substr(0, bytes.size() - 1));
-    last = bytes.back();
-    heldBack = true;
+    bool last = in.Position + static_cast<std::int64_t>(bytes.size()) >= in.Size;
+    Put(out, last ? bytes.substr(0, bytes.size() - 1) : bytes);
     in.Position += static_cast<std::int64_t>(bytes.size());
   }
 }

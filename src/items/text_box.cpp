@@ -1,4 +1,6 @@
 // WriteText: a text box, one shape whose text carries its own formatting.
+#include <memory>
+
 #include "document/failure.h"
 #include "document/state.h"
 #include "items/shape.h"
@@ -12,26 +14,30 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
                                            int32_t FillColor, int32_t Left, int32_t Top, int32_t Width,
                                            int32_t Height, const char *FontName, const char *BoxText) {
   return Guarded([&]() -> uint16_t {
-    std::string text;
     std::string_view boxText = HostString(BoxText);
-    text.reserve(160 + boxText.size());
-    AppendShapeStart(text, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
-    text += "{\\shptxt";
-    if (FillColor != 0) AppendProperty(text, "fillColor", FillColor);
-    text += "{\\sp{\\sn fline}{\\sv 0}}";
+    char local[ShapeTextRoom + 256];
+    std::unique_ptr<char[]> large;  // for a long text only
+    char *text = local;
+    if (boxText.size() > sizeof local - ShapeTextRoom) {
+      large.reset(new char[ShapeTextRoom + boxText.size()]);
+      text = large.get();
+    }
+    char *p = PutShapeStart(text, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
+    p = PutLiteral(p, "{\\shptxt");
+    if (FillColor != 0) p = PutProperty(p, "fillColor", FillColor);
+    p = PutLiteral(p, "{\\sp{\\sn fline}{\\sv 0}}");
     uint16_t alignment = static_cast<uint16_t>(Alignment);
-    if (alignment == 1) text += "\\qr";
-    if (alignment == 2) text += "\\qc";
-    if (static_cast<uint16_t>(Underline) != 0) text += "\\ul";
-    if (static_cast<uint16_t>(Bold) != 0) text += "\\b";
-    if (static_cast<uint16_t>(Italic) != 0) text += "\\i";
-    if (FontSize != 0) AppendControlWord(text, "\\fs", Wrapped(FontSize, FontSize));  // half-points
-    if (FontName != nullptr) AppendControlWord(text, "\\f", FindOrAddFont(Doc, FontName, -1));
-    if (TextColor != 0) AppendControlWord(text, "\\cf", TextColor);
-    text += ' ';
-    text += boxText;
-    text += " \\par}}}";
-    AppendItem(Doc, text);
+    if (alignment == 1) p = PutLiteral(p, "\\qr");
+    if (alignment == 2) p = PutLiteral(p, "\\qc");
+    if (static_cast<uint16_t>(Underline) != 0) p = PutLiteral(p, "\\ul");
+    if (static_cast<uint16_t>(Bold) != 0) p = PutLiteral(p, "\\b");
+    if (static_cast<uint16_t>(Italic) != 0) p = PutLiteral(p, "\\i");
+    if (FontSize != 0) p = PutDecimal(PutLiteral(p, "\\fs"), Wrapped(FontSize, FontSize));  // half-points
+    if (FontName != nullptr) p = PutDecimal(PutLiteral(p, "\\f"), FindOrAddFont(Doc, FontName, -1));
+    if (TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), TextColor);
+    *p++ = ' ';
+    p = PutLiteral(PutText(p, boxText), " \\par}}}");
+    AppendItem(Doc, std::string_view(text, static_cast<std::size_t>(p - text)));
     return 0;
   });
 }

@@ -1,0 +1,59 @@
+# What a user of the library gets from `cmake --install`: the header, the
+# shared library, the CMake package `vandrix` (find_package(vandrix), target
+# vandrix::vandrix) with its version file, and vandrix.pc for pkg-config.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The ELF library is named for its ABI: libvandrix.so.MAJOR is the SONAME,
+# libvandrix.so.MAJOR.MINOR.PATCH the file, libvandrix.so the name to link.
+if(NOT WIN32)
+  set_target_properties(vandrix PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
+
+if(NOT VANDRIX_INSTALL)
+  return()
+endif()
+
+set(VANDRIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vandrix)
+
+install(TARGETS vandrix EXPORT vandrixTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/vandrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT vandrixTargets NAMESPACE vandrix:: DESTINATION ${VANDRIX_CMAKE_DIR})
+# The build tree is a package too: find_package(vandrix) with vandrix_DIR
+# set to it uses the library where it was built.
+export(EXPORT vandrixTargets NAMESPACE vandrix:: FILE ${PROJECT_BINARY_DIR}/vandrixTargets.cmake)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vandrixConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/vandrixConfig.cmake
+  INSTALL_DESTINATION ${VANDRIX_CMAKE_DIR})
+# Within a major version the C interface only grows.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vandrixConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/vandrixConfig.cmake
+  ${PROJECT_BINARY_DIR}/vandrixConfigVersion.cmake
+  DESTINATION ${VANDRIX_CMAKE_DIR})
+
+# vandrix.pc finds its prefix from where it lies, so that a tree installed
+# with --prefix, or moved afterwards, still describes itself.
+set(VANDRIX_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(VANDRIX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(VANDRIX_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(VANDRIX_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+  file(RELATIVE_PATH vandrix_pc_up /${VANDRIX_PC_DIR} /)
+  string(REGEX REPLACE "/$" "" vandrix_pc_up "${vandrix_pc_up}")
+  set(VANDRIX_PC_PREFIX "\${pcfiledir}/${vandrix_pc_up}")
+  set(VANDRIX_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(VANDRIX_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vandrix.pc.in ${PROJECT_BINARY_DIR}/vandrix.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vandrix.pc DESTINATION ${VANDRIX_PC_DIR})

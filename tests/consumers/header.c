@@ -1,0 +1,3 @@
+/* The public header on its own, with nothing before it, and twice. */
+#include "vandrix.h"
+#include "vandrix.h"
