@@ -132,18 +132,18 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullFileSystem,
 // file: a pipe would block the host forever and a device may never end.
 // Each counts as a file that cannot be opened, like a directory: a picture
 // is then error 5, an opened document a quiet failure of Open.
-struct SpecialCase {
+struct NotAFileCase {
   const char *what;
   std::function<void()> calls;
   int exitCode;
 };
 
-void PrintTo(const SpecialCase &c, std::ostream *out) { *out << c.what; }
+void PrintTo(const NotAFileCase &c, std::ostream *out) { *out << c.what; }
 
-class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+class NotARegularFile : public ::testing::TestWithParam<NotAFileCase> {};
 
-TEST_P(SpecialFile, IsNotReadAsAFile) {
-  const SpecialCase &c = GetParam();
+TEST_P(NotARegularFile, IsNotReadAsAFile) {
+  const NotAFileCase &c = GetParam();
   ScratchDirectory dir;
   ASSERT_EQ(mkfifo("pipe", 0644), 0);
   WriteFile("doc.rtf", Old);
@@ -167,22 +167,22 @@ TEST_P(SpecialFile, IsNotReadAsAFile) {
   EXPECT_EQ(ScratchFilesIn("."), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SpecialFile,
-                         ::testing::Values(SpecialCase{"PictureIsAPipe",
+INSTANTIATE_TEST_SUITE_P(Paths, NotARegularFile,
+                         ::testing::Values(NotAFileCase{"PictureIsAPipe",
                                                        [] {
                                                          Create("doc.rtf", 0, 0, 0, 0);
                                                          WriteImage(0, 0, 1, 1, "pipe", 2);
                                                          Save();
                                                        },
                                                        5},
-                                           SpecialCase{"PictureIsAnEndlessDevice",
+                                           NotAFileCase{"PictureIsAnEndlessDevice",
                                                        [] {
                                                          Create("doc.rtf", 0, 0, 0, 0);
                                                          WriteImage(0, 0, 1, 1, "/dev/zero", 2);
                                                          Save();
                                                        },
                                                        5},
-                                           SpecialCase{"OpenedDocumentIsAPipe",
+                                           NotAFileCase{"OpenedDocumentIsAPipe",
                                                        [] {
                                                          Create("doc.rtf", 0, 0, 0, 0);
                                                          Open("pipe", 0, 0, 0, 0, 1);
