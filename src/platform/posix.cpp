@@ -45,11 +45,15 @@ int Fd(FileHandle file) { return static_cast<int>(file); }
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   if (path.empty()) return 3;
-  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Without blocking: opening a pipe would wait for a writer forever.
+  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrorNumber(errno, path);
+  // Only a regular file: a directory, a pipe or a device (one that never
+  // ends, say) cannot be opened, as a directory cannot be on Windows.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EISDIR : 0;
+  if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (error != 0) {
     close(fd);
     return ErrorNumber(error, path);
   }

@@ -1,0 +1,148 @@
+// What the library allows at once: two processes, each with its own
+// document, saving side by side in one directory, or merging side by side
+// in one current directory, round after round. Every round starts both
+// together; each process then checks its own document and the other's,
+// which must each be one whole version of the same sequence run alone.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/state.h"
+#include "support/files.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Rounds = 200;
+
+struct ConcurrentCase {
+  const char *what;
+  const char *documents[2];
+  std::function<void()> prepare;
+  std::function<void(const char *document, int round)> round;
+};
+
+void PrintTo(const ConcurrentCase &c, std::ostream *out) { *out << c.what; }
+
+// A text of its own for every document and round.
+std::string Text(const char *document, int round) { return std::string(document) + " round " + std::to_string(round); }
+
+void SaveNew(const char *document, int round) {
+  Create(document, 720, 720, 720, 720);
+  GetColorID(round & 255, 128, 0);
+  WriteText(0, 1, 0, 0, 12, 1, 0, 100, 100, 4000, 400, "Arial", Text(document, round).c_str());
+  WriteText(0, 0, 0, 0, 10, 0, 0, 100, 600, 4000, 4000, "Courier New", std::string(20000 + round, 'x').c_str());
+  WritePage();
+  Save();
+}
+
+void Merge(const char *document, int round) {
+  Open(document, 0, 0, 0, 0, round % 2);
+  GetColorID(round & 255, 0, 128);
+  WriteText(0, 0, 0, 0, 12, 2, 0, 100, 100 + round, 4000, 400, "Arial", Text(document, round).c_str());
+  Save();
+}
+
+void PrepareOpened() {
+  for (const char *document : {"a.rtf", "b.rtf"}) {
+    Doc = TRTF{};
+    Create(document, 1134, 1134, 1134, 1134);
+    GetColorID(0, 0, 255);
+    WriteText(0, 1, 0, 0, 14, 1, 0, 100, 100, 4000, 400, "Arial", document);
+    Save();
+  }
+}
+
+// Each document's versions, the one before the first round first.
+std::vector<std::string> RunAlone(const ConcurrentCase &c, const char *document) {
+  ScratchDirectory dir;
+  c.prepare();
+  std::vector<std::string> versions{fs::exists(document) ? ReadFile(document) : ""};
+  for (int round = 0; round < Rounds; ++round) {
+    Doc = TRTF{};
+    c.round(document, round);
+    versions.push_back(ReadFile(document));
+  }
+  return versions;
+}
+
+class Concurrent : public ::testing::TestWithParam<ConcurrentCase> {};
+
+TEST_P(Concurrent, EveryDocumentStaysWhole) {
+  const ConcurrentCase &c = GetParam();
+  std::vector<std::string> versions[2] = {RunAlone(c, c.documents[0]), RunAlone(c, c.documents[1])};
+
+  ScratchDirectory dir;
+  c.prepare();
+  WriteFile("tmp.dat", "not the library's");
+  auto *barrier = static_cast<pthread_barrier_t *>(
+      mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(barrier, MAP_FAILED);
+  pthread_barrierattr_t shared;
+  pthread_barrierattr_init(&shared);
+  pthread_barrierattr_setpshared(&shared, PTHREAD_PROCESS_SHARED);
+  pthread_barrier_init(barrier, &shared, 2);
+
+  pid_t children[2];
+  for (int self = 0; self < 2; ++self) {
+    std::fflush(nullptr);
+    children[self] = fork();
+    ASSERT_GE(children[self], 0);
+    if (children[self] != 0) continue;
+    int other = 1 - self, problems = 0;
+    for (int round = 0; round < Rounds && problems < 5; ++round) {
+      pthread_barrier_wait(barrier);
+      Doc = TRTF{};
+      c.round(c.documents[self], round);
+      if (ReadFile(c.documents[self]) != versions[self][round + 1]) {
+        std::fprintf(stderr, "round %d: %s is not what the round writes alone\n", round, c.documents[self]);
+        ++problems;
+      }
+      // The other process is in the same round, before its save or after it.
+      std::string seen = fs::exists(c.documents[other]) ? ReadFile(c.documents[other]) : "";
+      if (seen != versions[other][round] && seen != versions[other][round + 1]) {
+        std::fprintf(stderr, "round %d: %s seen incomplete (%zu bytes)\n", round, c.documents[other], seen.size());
+        ++problems;
+      }
+    }
+    _exit(problems == 0 ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process found a document broken";
+  }
+  pthread_barrier_destroy(barrier);
+  munmap(barrier, sizeof(pthread_barrier_t));
+
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(SameBytes(ReadFile(c.documents[i]), versions[i].back())) << c.documents[i];
+    fs::path parent = fs::path(c.documents[i]).parent_path();
+    EXPECT_EQ(ScratchFilesIn(parent.empty() ? fs::path(".") : parent), "");
+  }
+  EXPECT_EQ(ReadFile("tmp.dat"), "not the library's");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoProcesses, Concurrent,
+    ::testing::Values(ConcurrentCase{"SaveTwoDocumentsInOneDirectory",
+                                     {"docs/a.rtf", "docs/b.rtf"},
+                                     [] { fs::create_directory("docs"); },
+                                     SaveNew},
+                      ConcurrentCase{"MergeTwoOpenedDocumentsInOneCurrentDirectory", {"a.rtf", "b.rtf"}, PrepareOpened,
+                                     Merge}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace vandrix::test

@@ -1,0 +1,208 @@
+// Every file operation of a save failed in turn. Each scenario runs once to
+// count its operations, then once more for every k from 1 to that count
+// with the k-th operation failing, each time in a child process and a fresh
+// directory. Whatever fails, the process must end with that error number
+// and the fatal line, and the document must be as it was before the save,
+// with no scratch file beside it and the "tmp.dat" of the current directory
+// untouched.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "document/state.h"
+#include "faults/faults.h"
+#include "support/child.h"
+#include "support/files.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FaultScenario {
+  const char *name;
+  const char *document;           // the file that the save writes
+  std::function<void()> prepare;  // the scenario's input files
+  std::function<void()> act;      // the calls, ending with Save
+  int unfaultedExit = 0;          // how the scenario ends without injection
+  long quiet = 0;                 // an operation whose failure is tested quietly
+};
+
+void PrintTo(const FaultScenario &s, std::ostream *out) { *out << s.name; }
+
+// Bytes that no two calls share, so that a copy out of place shows.
+std::string Noise(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (char &b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+const char *const TmpDatBytes = "another program's scratch data\r\n";
+
+// Error numbers taken in turn: one, two and three digits wide.
+const int Errors[] = {5, 32, 112, 2, 31, 3, 206, 4};
+
+void PrepareNewDocument() {
+  fs::create_directory("docs");
+  WriteFile("docs/report.rtf", "{\\rtf1\\ansicpg1251\r\n\\margl1\\margr1\\margt1\\margb1\r\n\\page\r\n}\r\n");
+  WriteFile("one.png", Noise(100000, 1));
+  WriteFile("two.jpg", Noise(70000, 2));
+}
+
+void NewDocumentWithPictures() {
+  Create("docs/report.rtf", 1134, 1134, 1134, 1134);
+  uint16_t blue = GetColorID(0, 0, 255);
+  WriteText(0, 1, 0, 2, 14, blue, 0, 1000, 1000, 4000, 600, "Arial", "Title");
+  WriteImage(1000, 2000, 1440, 1440, "one.png", 2);
+  WriteText(0, 0, 1, 0, 11, 0, getrgbcolorid(250, 250, 200), 1000, 3600, 4000, 600, "Times New Roman", "Caption");
+  WriteImage(6000, 2000, 1440, 1440, "two.jpg", 1);
+  WriteRect(900, 900, 6000, 5000, 0, 16777215, 10);
+  WritePage();
+  Save();
+}
+
+// An opened document large enough to be read and copied in many pieces.
+void PrepareOpenedDocument() {
+  std::string body;
+  for (int line = 0; body.size() < 600000; ++line) {
+    body += "{\\f1\\cf2 line " + std::to_string(line) + "}\\par\r\n";
+  }
+  WriteFile("merge.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}\r\n"
+                         "{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\r\n" +
+                             body + "}\r\n");
+}
+
+void MergeOpenedDocument() {
+  Open("merge.rtf", 0, 0, 0, 0, 1);
+  GetColorID(0, 128, 0);
+  WriteText(0, 0, 0, 0, 12, 3, 0, 100, 100, 3000, 400, "Courier New", "added");
+  WriteText(0, 0, 0, 0, 12, 1, 0, 100, 600, 3000, 400, "Arial", "again");
+  Save();
+}
+
+void PreparePictureThatGoes() {
+  WriteFile("gone.png", Noise(1000, 3));
+  WriteFile("kept.png", Noise(5000, 4));
+}
+
+void PictureGoneBeforeSave() {
+  Create("new.rtf", 0, 0, 0, 0);
+  WriteImage(0, 0, 100, 100, "kept.png", 2);
+  WriteImage(0, 0, 100, 100, "gone.png", 2);
+  WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, "Arial", "after the picture");
+  fs::remove("gone.png");
+  Save();
+}
+
+// The state of the files that a failed save must leave as they were.
+struct Snapshot {
+  bool documentExists = false;
+  std::string document;
+  std::string tmpDat;
+};
+
+Snapshot Prepare(const FaultScenario &s) {
+  s.prepare();
+  WriteFile("tmp.dat", TmpDatBytes);
+  Snapshot snap;
+  snap.documentExists = fs::exists(s.document);
+  if (snap.documentExists) snap.document = ReadFile(s.document);
+  snap.tmpDat = ReadFile("tmp.dat");
+  return snap;
+}
+
+void ExpectUnchanged(const FaultScenario &s, const Snapshot &before) {
+  ASSERT_EQ(fs::exists(s.document), before.documentExists);
+  if (before.documentExists) {
+    EXPECT_TRUE(SameBytes(ReadFile(s.document), before.document));
+  }
+  fs::path dir = fs::path(s.document).parent_path();
+  EXPECT_EQ(ScratchFilesIn(dir.empty() ? fs::path(".") : dir), "");
+  EXPECT_EQ(ScratchFilesIn("."), "");
+  ASSERT_TRUE(fs::exists("tmp.dat"));
+  EXPECT_EQ(ReadFile("tmp.dat"), before.tmpDat);
+}
+
+ChildOutcome RunScenario(const FaultScenario &s) {
+  return RunInChild([&] {
+    Doc = TRTF{};
+    s.act();
+  });
+}
+
+class EveryOperationFails : public ::testing::TestWithParam<FaultScenario> {};
+
+TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
+  const FaultScenario &s = GetParam();
+
+  // The run without injection gives the operations and their order.
+  std::vector<std::string> names{""};
+  long total = 0;
+  {
+    ScratchDirectory dir;
+    Snapshot before = Prepare(s);
+    faults::Reset();
+    ChildOutcome run = RunScenario(s);
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.code, s.unfaultedExit) << run.stderrText;
+    // Past a failure that happens by itself, only the fatal path runs.
+    total = faults::FirstRealFailure() ? faults::FirstRealFailure() : faults::Count();
+    for (long k = 1; k <= total; ++k) names.push_back(faults::NameOf(k));
+    if (s.unfaultedExit == 0) {
+      std::string written = ReadFile(s.document);
+      EXPECT_NE(written, before.document);
+      EXPECT_EQ(written.substr(written.size() - 3), "}\r\n");
+      EXPECT_EQ(ReadFile("tmp.dat"), before.tmpDat);
+      EXPECT_EQ(ScratchFilesIn(fs::path(s.document).parent_path().empty() ? "." : fs::path(s.document).parent_path()), "");
+    } else {
+      ExpectUnchanged(s, before);
+    }
+  }
+  std::string sequence;
+  for (long k = 1; k <= total; ++k) sequence += " " + names[k];
+  std::printf("%ld operations:%s\n", total, sequence.c_str());
+  ASSERT_NE(sequence.find(" CreateScratch"), std::string::npos) << "the save was not counted";
+
+  for (long k = 1; k <= total; ++k) {
+    int error = Errors[k % std::size(Errors)];
+    SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(total) + " (" + names[k] +
+                 ") fails with " + std::to_string(error));
+    ScratchDirectory dir;
+    Snapshot before = Prepare(s);
+    faults::Reset(k, error);
+    ChildOutcome run = RunScenario(s);
+    EXPECT_EQ(faults::NameOf(k), names[k]) << "the operations did not come in the same order";
+    ASSERT_TRUE(run.exited) << "signal " << run.code;
+    if (k == s.quiet) {
+      EXPECT_EQ(run.code, 0);
+      EXPECT_EQ(run.stderrText, "");
+    } else {
+      EXPECT_EQ(run.code, error);
+      EXPECT_TRUE(IsFatalLine(run.stderrText, error)) << run.stderrText;
+    }
+    ExpectUnchanged(s, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, EveryOperationFails,
+    ::testing::Values(
+        FaultScenario{"NewDocumentWithPicturesOverAnExistingFile", "docs/report.rtf", PrepareNewDocument,
+                      NewDocumentWithPictures},
+        // The first operation is Open's attempt to open the document, which
+        // fails quietly: no document is active and Save writes nothing.
+        FaultScenario{"OpenedDocumentWithBothTablesMerged", "merge.rtf", PrepareOpenedDocument, MergeOpenedDocument,
+                      0, 1},
+        FaultScenario{"PictureGoneBetweenWriteImageAndSave", "new.rtf", PreparePictureThatGoes,
+                      PictureGoneBeforeSave, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vandrix::test

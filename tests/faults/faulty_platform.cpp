@@ -1,0 +1,142 @@
+// The fault-injecting platform backend: every operation is counted and
+// passed to the POSIX backend, except the one chosen to fail, which returns
+// its error number instead. A failing write first writes half of its bytes,
+// as a disk that fills up does, and a failing close still releases the
+// descriptor, as close() does; every other failing operation does nothing.
+#include <sys/mman.h>
+
+#include <cstring>
+
+#include "faults/faults.h"
+#include "platform/platform.h"
+
+namespace vandrix_posix::platform {
+using vandrix::platform::FileHandle;
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
+int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch);
+int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
+int Write(FileHandle file, const void *data, std::size_t size);
+int Seek(FileHandle file, std::int64_t position);
+int Size(FileHandle file, std::int64_t &size);
+int Close(FileHandle file);
+int Replace(const std::string &from, const std::string &to);
+int Delete(const std::string &path);
+[[noreturn]] void Fatal(int code, std::uint32_t address);
+}  // namespace vandrix_posix::platform
+
+namespace vandrix::test::faults {
+namespace {
+
+constexpr long LogSize = 4096;
+
+struct Shared {
+  long count;
+  long failAt;
+  int error;
+  long firstRealFailure;
+  char names[LogSize][16];
+};
+
+Shared &State() {
+  static Shared *shared = [] {
+    void *memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) std::abort();
+    return static_cast<Shared *>(memory);
+  }();
+  return *shared;
+}
+
+// Counts one operation; its injected error, or 0 to let it run.
+int Enter(const char *name) {
+  Shared &s = State();
+  long k = ++s.count;
+  if (k <= LogSize) std::strncpy(s.names[k - 1], name, sizeof s.names[0] - 1);
+  return k == s.failAt ? s.error : 0;
+}
+
+// Notes the first operation that failed by itself.
+int Outcome(int result) {
+  Shared &s = State();
+  if (result != 0 && s.firstRealFailure == 0) s.firstRealFailure = s.count;
+  return result;
+}
+
+}  // namespace
+
+void Reset(long failAt, int error) {
+  Shared &s = State();
+  std::memset(&s, 0, sizeof s);
+  s.failAt = failAt;
+  s.error = error;
+}
+
+long Count() { return State().count; }
+long FirstRealFailure() { return State().firstRealFailure; }
+
+std::string NameOf(long k) {
+  if (k < 1 || k > Count() || k > LogSize) return "?";
+  return State().names[k - 1];
+}
+
+}  // namespace vandrix::test::faults
+
+namespace vandrix::platform {
+
+namespace real = vandrix_posix::platform;
+using test::faults::Enter;
+using test::faults::Outcome;
+
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+  if (int error = Enter("OpenExisting")) return error;
+  return Outcome(real::OpenExisting(path, forWriting, file));
+}
+
+int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
+  if (int error = Enter("CreateScratch")) return error;
+  return Outcome(real::CreateScratch(target, file, scratch));
+}
+
+int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
+  if (int error = Enter("Read")) return error;
+  return Outcome(real::Read(file, data, size, got));
+}
+
+int Write(FileHandle file, const void *data, std::size_t size) {
+  if (int error = Enter("Write")) {
+    real::Write(file, data, size / 2);
+    return error;
+  }
+  return Outcome(real::Write(file, data, size));
+}
+
+int Seek(FileHandle file, std::int64_t position) {
+  if (int error = Enter("Seek")) return error;
+  return Outcome(real::Seek(file, position));
+}
+
+int Size(FileHandle file, std::int64_t &size) {
+  if (int error = Enter("Size")) return error;
+  return Outcome(real::Size(file, size));
+}
+
+int Close(FileHandle file) {
+  if (int error = Enter("Close")) {
+    real::Close(file);
+    return error;
+  }
+  return Outcome(real::Close(file));
+}
+
+int Replace(const std::string &from, const std::string &to) {
+  if (int error = Enter("Replace")) return error;
+  return Outcome(real::Replace(from, to));
+}
+
+int Delete(const std::string &path) {
+  if (int error = Enter("Delete")) return error;
+  return Outcome(real::Delete(path));
+}
+
+void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
+
+}  // namespace vandrix::platform
