@@ -21,6 +21,8 @@ int Size(FileHandle file, std::int64_t &size);
 int Close(FileHandle file);
 int Replace(const std::string &from, const std::string &to);
 int Delete(const std::string &path);
+void *AllocateBlock(std::size_t size);
+void ReleaseBlock(void *block, std::size_t size);
 [[noreturn]] void Fatal(int code, std::uint32_t address);
 }  // namespace vandrix_posix::platform
 
@@ -136,6 +138,10 @@ int Delete(const std::string &path) {
   if (int error = Enter("Delete")) return error;
   return Outcome(real::Delete(path));
 }
+
+// Memory is not a file operation: it is passed through uncounted.
+void *AllocateBlock(std::size_t size) { return real::AllocateBlock(size); }
+void ReleaseBlock(void *block, std::size_t size) { real::ReleaseBlock(block, size); }
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
 
