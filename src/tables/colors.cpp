@@ -2,6 +2,7 @@
 
 #include "document/failure.h"
 #include "document/numbers.h"
+#include "tables/table.h"
 #include "vandrix.h"
 
 namespace vandrix {
@@ -12,8 +13,7 @@ std::uint16_t NextColorId(const TRTF &doc) {
 
 std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
   std::vector<T_Color> &colors = doc.Colors;
-  std::size_t compared = colors.size() > 1 ? colors.size() - 1 : colors.size();
-  for (std::size_t i = 0; i < compared; ++i) {
+  for (std::size_t i = 0; i < ComparedEntries(colors.size()); ++i) {
     const T_Color &c = colors[i];
     if (c.Red == red && c.Green == green && c.Blue == blue) return c.Id;
   }
@@ -33,11 +33,8 @@ std::string FormatColorEntry(const T_Color &color) {
 }
 
 void WriteColorTable(TRTF &doc, TWriter &out) {
-  if (doc.Colors.empty()) return;
-  PutLine(out, "{\\colortbl;");
-  for (const T_Color &color : doc.Colors) PutLine(out, FormatColorEntry(color));
-  PutLine(out, "}");
-  doc.Colors = {};
+  // Its ";" is the automatic colour, index 0.
+  WriteTableGroup(out, "{\\colortbl;", doc.Colors, FormatColorEntry);
 }
 
 }  // namespace vandrix

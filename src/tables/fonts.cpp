@@ -1,18 +1,17 @@
 #include "tables/fonts.h"
 
 #include "document/numbers.h"
+#include "tables/table.h"
 
 namespace vandrix {
 
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t number) {
   std::vector<T_Font> &fonts = doc.Fonts;
-  // Every entry but the last is compared, or the only one.
-  std::size_t compared = fonts.size() > 1 ? fonts.size() - 1 : fonts.size();
-  bool imported = false;
-  std::uint16_t highest = 0;
-  for (std::size_t i = 0; i < compared; ++i) {
+  for (std::size_t i = 0; i < ComparedEntries(fonts.size()); ++i) {
     if (fonts[i].Name == name) return fonts[i].Number;
   }
+  bool imported = false;
+  std::uint16_t highest = 0;
   for (const T_Font &font : fonts) {
     imported |= !font.Entry.empty();
     if (font.Number > highest) highest = font.Number;
@@ -41,12 +40,6 @@ std::string FormatFontEntry(const T_Font &font) {
   return text;
 }
 
-void WriteFontTable(TRTF &doc, TWriter &out) {
-  if (doc.Fonts.empty()) return;
-  PutLine(out, "{\\fonttbl");
-  for (const T_Font &font : doc.Fonts) PutLine(out, FormatFontEntry(font));
-  PutLine(out, "}");
-  doc.Fonts = {};
-}
+void WriteFontTable(TRTF &doc, TWriter &out) { WriteTableGroup(out, "{\\fonttbl", doc.Fonts, FormatFontEntry); }
 
 }  // namespace vandrix
