@@ -48,6 +48,23 @@ TEST_F(Lifecycle, SaveKeepsTheDocumentsPermissionBits) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// A document reached through a symbolic link: the file it points to is
+// replaced, and the link stays a link.
+TEST_F(Lifecycle, SaveThroughALinkReplacesItsTarget) {
+  fs::create_directory("real");
+  WriteFile("real/doc.rtf", "{\\rtf1 old\\par\r\n}\r\n");
+  fs::create_symlink("real/doc.rtf", "link.rtf");
+  Open("link.rtf", 0, 0, 0, 0, 1);
+  Save();
+  EXPECT_TRUE(fs::is_symlink("link.rtf"));
+  EXPECT_EQ(ReadFile("real/doc.rtf"), "{\\rtf1 old\\par\r\n\r\n\\page\r\n}\r\n");
+  EXPECT_EQ(ScratchFilesIn("real"), "");
+  Create("link.rtf", 0, 0, 0, 0);
+  Save();
+  EXPECT_TRUE(fs::is_symlink("link.rtf"));
+  EXPECT_EQ(ReadFile("real/doc.rtf"), "{\\rtf1\\ansicpg1251\r\n\\margl0\\margr0\\margt0\\margb0\r\n}\r\n");
+}
+
 TEST_F(Lifecycle, FailedOpenLeavesTheListsAndIsQuiet) {
   WriteFile("readonly.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}}");
   ASSERT_EQ(chmod("readonly.rtf", 0444), 0);

@@ -23,7 +23,8 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
 // `target`, for writing, and puts its name in `scratch`. Its permissions are
 // those of `target` when that file exists, else those of a new file. Fails
 // as creating `target` itself would: on a directory, on a file that may not
-// be written, in a directory that does not exist.
+// be written, in a directory that does not exist. Where `target` is a
+// symbolic link, the file it points to is the target, here and in Replace.
 int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -41,6 +42,18 @@ int ErrorNumber(int error, const std::string &path) {
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
 
+// The file that a document name stands for: a symbolic link is followed, so
+// that a save replaces the file it points to and the link stays a link.
+std::string LinkTarget(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char *target = realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;  // a link to nothing is replaced itself
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
+
 }  // namespace
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
@@ -61,8 +74,9 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return 0;
 }
 
-int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
-  if (target.empty()) return 3;
+int CreateScratch(const std::string &name, FileHandle &file, std::string &scratch) {
+  if (name.empty()) return 3;
+  std::string target = LinkTarget(name);
   mode_t mode = 0666;  // less the umask, as for any new file
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
@@ -144,7 +158,8 @@ int Close(FileHandle file) {
 }
 
 int Replace(const std::string &from, const std::string &to) {
-  if (rename(from.c_str(), to.c_str()) != 0) return ErrorNumber(errno, to);
+  std::string target = LinkTarget(to);
+  if (rename(from.c_str(), target.c_str()) != 0) return ErrorNumber(errno, target);
   return 0;
 }
 
