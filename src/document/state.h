@@ -88,11 +88,18 @@ extern TRTF Doc;
 // Releases every font, colour and item, and gives the code page its default.
 void ResetTables(TRTF &doc);
 
+// An item is written in place: ReserveItem gives room for up to `size`
+// bytes at the end of the item list, and CommitItem appends what was
+// written there, up to `end`, as the next item.
+char *ReserveItem(TRTF &doc, std::size_t size);
+void CommitItem(TRTF &doc, char *end);
+
+// The same for a picture item, whose head is written in place and whose
+// file's data follows it when the document is saved.
+void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
+
 // Appends a text item.
 void AppendItem(TRTF &doc, std::string_view text);
-
-// Appends a picture item: its head line, and the file whose data follows it.
-void AppendPicture(TRTF &doc, std::string_view head, std::string_view pictureFile);
 
 // A host string: a null pointer is the empty string.
 inline std::string_view HostString(const char *text) { return text ? std::string_view(text) : std::string_view(); }

@@ -96,12 +96,11 @@ extern "C" uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t W
   return Guarded([&]() -> uint16_t {
     // The edges are 16-bit and unsigned; their sums do not wrap.
     std::int64_t left = static_cast<std::uint16_t>(Left), top = static_cast<std::uint16_t>(Top);
-    char head[ShapeTextRoom];
-    char *p = PutShapeStart(head, left, top, left + static_cast<std::uint16_t>(Width),
+    char *p = PutShapeStart(ReserveItem(Doc, ShapeTextRoom), left, top, left + static_cast<std::uint16_t>(Width),
                             top + static_cast<std::uint16_t>(Height));
     p = PutLiteral(p, "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict");
     p = PutText(p, PictureKeyword(static_cast<std::uint16_t>(Kind)));
-    AppendPicture(Doc, std::string_view(head, static_cast<std::size_t>(p - head)), HostString(PictureFile));
+    CommitPicture(Doc, p, HostString(PictureFile));
     return 0;
   });
 }

@@ -10,14 +10,13 @@ using namespace vandrix;
 extern "C" uint16_t VANDRIX_CALL WriteRect(int32_t Left, int32_t Top, int32_t Width, int32_t Height,
                                            int32_t LineColor, int32_t FillColor, int32_t LineWidth) {
   return Guarded([&]() -> uint16_t {
-    char text[ShapeTextRoom];
-    char *p = PutShapeStart(text, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
+    char *p = PutShapeStart(ReserveItem(Doc, ShapeTextRoom), Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
     p = PutLiteral(p, "{\\shptxt");
     p = PutProperty(p, "fillColor", FillColor);
     p = PutProperty(p, "lineColor", LineColor);
     if (LineWidth != 0) p = PutProperty(p, "lineWidth", LineWidth);
     p = PutLiteral(p, "}}}");
-    AppendItem(Doc, std::string_view(text, static_cast<std::size_t>(p - text)));
+    CommitItem(Doc, p);
     return 0;
   });
 }

@@ -1,6 +1,4 @@
 // WriteText: a text box, one shape whose text carries its own formatting.
-#include <memory>
-
 #include "document/failure.h"
 #include "document/state.h"
 #include "items/shape.h"
@@ -15,14 +13,10 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
                                            int32_t Height, const char *FontName, const char *BoxText) {
   return Guarded([&]() -> uint16_t {
     std::string_view boxText = HostString(BoxText);
-    char local[ShapeTextRoom + 256];
-    std::unique_ptr<char[]> large;  // for a long text only
-    char *text = local;
-    if (boxText.size() > sizeof local - ShapeTextRoom) {
-      large.reset(new char[ShapeTextRoom + boxText.size()]);
-      text = large.get();
-    }
-    char *p = PutShapeStart(text, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
+    // The font is registered first; the item is then written in place.
+    std::uint16_t font = FontName != nullptr ? FindOrAddFont(Doc, FontName, -1) : 0;
+    char *item = ReserveItem(Doc, ShapeTextRoom + boxText.size());
+    char *p = PutShapeStart(item, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
     p = PutLiteral(p, "{\\shptxt");
     if (FillColor != 0) p = PutProperty(p, "fillColor", FillColor);
     p = PutLiteral(p, "{\\sp{\\sn fline}{\\sv 0}}");
@@ -33,11 +27,11 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
     if (static_cast<uint16_t>(Bold) != 0) p = PutLiteral(p, "\\b");
     if (static_cast<uint16_t>(Italic) != 0) p = PutLiteral(p, "\\i");
     if (FontSize != 0) p = PutDecimal(PutLiteral(p, "\\fs"), Wrapped(FontSize, FontSize));  // half-points
-    if (FontName != nullptr) p = PutDecimal(PutLiteral(p, "\\f"), FindOrAddFont(Doc, FontName, -1));
+    if (FontName != nullptr) p = PutDecimal(PutLiteral(p, "\\f"), font);
     if (TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), TextColor);
     *p++ = ' ';
     p = PutLiteral(PutText(p, boxText), " \\par}}}");
-    AppendItem(Doc, std::string_view(text, static_cast<std::size_t>(p - text)));
+    CommitItem(Doc, p);
     return 0;
   });
 }
