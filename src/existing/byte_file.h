@@ -34,6 +34,20 @@ inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = pos
 // The bytes buffered from the position on: at least one unless at the end.
 std::string_view Buffered(TByteFile &file);
 
+// Hands the bytes from the position up to `end` to `use`, a buffer's worth
+// at a time, and leaves the position at `end`.
+template <typename Use>
+void ForEachRun(TByteFile &file, std::int64_t end, Use use) {
+  while (file.Position < end) {
+    std::string_view bytes = Buffered(file);
+    if (static_cast<std::int64_t>(bytes.size()) > end - file.Position) {
+      bytes = bytes.substr(0, static_cast<std::size_t>(end - file.Position));
+    }
+    use(bytes);
+    file.Position += static_cast<std::int64_t>(bytes.size());
+  }
+}
+
 inline unsigned char ReadByte(TByteFile &file) {
   std::int64_t offset = file.Position - file.BufferStart;
   if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {

@@ -16,12 +16,7 @@ namespace {
 
 // Copies the bytes from the position up to `end` to the output.
 void CopyTo(TByteFile &in, std::int64_t end, TWriter &out) {
-  while (in.Position < end) {
-    std::string_view bytes = Buffered(in);
-    if (static_cast<std::int64_t>(bytes.size()) > end - in.Position) bytes = bytes.substr(0, static_cast<std::size_t>(end - in.Position));
-    Put(out, bytes);
-    in.Position += static_cast<std::int64_t>(bytes.size());
-  }
+  ForEachRun(in, end, [&](std::string_view bytes) { Put(out, bytes); });
 }
 
 // The index in `bytes` of the "}" that closes the group, or bytes.size()

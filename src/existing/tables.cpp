@@ -100,12 +100,7 @@ std::string ReadTableText(TByteFile &file, const TTableRange &table, std::string
   std::string text;
   text.reserve(static_cast<std::size_t>(to - from));
   SeekTo(file, from);
-  while (file.Position < to) {
-    std::string_view bytes = Buffered(file);
-    if (static_cast<std::int64_t>(bytes.size()) > to - file.Position) bytes = bytes.substr(0, static_cast<std::size_t>(to - file.Position));
-    text += bytes;
-    file.Position += static_cast<std::int64_t>(bytes.size());
-  }
+  ForEachRun(file, to, [&](std::string_view bytes) { text += bytes; });
   return text;
 }
 
