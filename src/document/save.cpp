@@ -60,12 +60,13 @@ void SaveDocument(TRTF &doc) {
   if (doc.IsNew) {
     WriteDocumentHeader(doc, out);
     PutLine(out, MarginsLine(doc));
+    WriteItems(doc, out);
+    PutLine(out, "}");
   } else {
-    // An opened document keeps its own margins.
+    // An opened document keeps its old bytes; the merge writes the items
+    // where they go among them.
     MergeExistingDocument(doc, out);
   }
-  WriteItems(doc, out);
-  PutLine(out, "}");
   Flush(out);
   platform::FileHandle output = files.Output;
   files.Output = platform::NoFile;

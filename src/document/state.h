@@ -80,6 +80,13 @@ struct TRTF {
   T_ItemList Items;
   bool Active = false;
   bool IsNew = false;
+  // The output format of this document, taken by Create and Open: 0 the
+  // classic format, 1 the standard format.
+  std::uint8_t Format = 0;
+  // In an opened document, the highest \shplidN and \shpzN that its own
+  // shapes use (0 when none), so that new shapes can number above them.
+  std::int64_t OldShapeId = 0;
+  std::int64_t OldShapeZ = 0;
   T_Files Files;
 };
 
@@ -97,6 +104,9 @@ void CommitItem(TRTF &doc, char *end);
 // The same for a picture item, whose head is written in place and whose
 // file's data follows it when the document is saved.
 void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
+
+// Whether the document has items to write.
+inline bool HasItems(const TRTF &doc) { return doc.Items.Size != 0; }
 
 // Appends a text item.
 void AppendItem(TRTF &doc, std::string_view text);

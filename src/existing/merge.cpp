@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "document/save.h"
 #include "existing/scanner.h"
 #include "existing/tables.h"
 #include "tables/colors.h"
@@ -149,6 +150,8 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
   CopyToGroupEnd(in, out);
   CloseByteFile(in);
   Put(out, "\r\n");
+  WriteItems(doc, out);
+  PutLine(out, "}");
 }
 
 }  // namespace vandrix
