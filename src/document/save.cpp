@@ -73,6 +73,7 @@ void SaveDocument(TRTF &doc) {
   Check(platform::Close(output));
   Check(platform::Replace(files.Scratch, doc.FileName));
   files.Scratch.clear();
+  ResetTables(doc);  // the registries and items are written: release them
 }
 
 }  // namespace

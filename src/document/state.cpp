@@ -16,6 +16,10 @@ constexpr std::size_t BlockSize = std::size_t{4} << 20;
 void ResetTables(TRTF &doc) {
   doc.Fonts = {};
   doc.Colors = {};
+  doc.ImportedFonts = doc.ImportedColors = 0;
+  doc.FirstColorId = 1;
+  doc.FontNumbers = {};
+  doc.OldShapeId = doc.OldShapeZ = 0;
   doc.Items = {};
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }

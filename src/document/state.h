@@ -1,6 +1,7 @@
 // The one document that the library holds, its item list and its registries.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,24 +13,25 @@
 
 namespace vandrix {
 
-// One font of the font table. `Entry` is the entry's group as it stood in an
-// opened document's table, written back unchanged; it is empty for a font
-// that the host registered, which is written as "{\fN Name}".
+// One font of the font table.
 struct T_Font {
   std::uint16_t Number = 0;
   std::string Name;
-  std::string Entry;
 };
 
-// One colour of the colour table, at index `Id`. `Entry` is the entry's text
-// as it stood in an opened document's table, ";" included, written back
-// unchanged; it is empty for a colour that the host registered.
+// One colour of the colour table, at index `Id`.
 struct T_Color {
   std::uint16_t Id = 0;
   std::uint16_t Red = 0;
   std::uint16_t Green = 0;
   std::uint16_t Blue = 0;
-  std::string Entry;
+};
+
+// The font numbers that an opened document uses, in its tables or in its
+// text, so that a new font gets one that none of its old text points to.
+struct TFontNumbers {
+  std::bitset<65536> Used;
+  std::int64_t Highest = -1;  // the highest number used, 65535 or more included
 };
 
 // A picture item. Its head line is in the item text like any other item;
@@ -75,8 +77,15 @@ struct TRTF {
   std::uint16_t MarginTop = 0;
   std::uint16_t MarginBottom = 0;
   std::string FileName;
+  // The registries. In an opened document they begin with the entries of
+  // its own tables, which stay where they are in the file; only the entries
+  // after them, which the host registered, are written.
   std::vector<T_Font> Fonts;
   std::vector<T_Color> Colors;
+  std::size_t ImportedFonts = 0;
+  std::size_t ImportedColors = 0;
+  std::uint16_t FirstColorId = 1;  // the index of the first colour the host registers
+  TFontNumbers FontNumbers;        // of an opened document
   T_ItemList Items;
   bool Active = false;
   bool IsNew = false;

@@ -41,4 +41,13 @@ std::string_view Buffered(TByteFile &file) {
           file.BufferLength - static_cast<std::size_t>(offset)};
 }
 
+std::string_view Window(TByteFile &file, std::size_t want) {
+  std::string_view bytes = Buffered(file);
+  if (bytes.size() < want && file.Position + static_cast<std::int64_t>(bytes.size()) < file.Size) {
+    file.BufferLength = 0;  // refill from the position
+    bytes = Buffered(file);
+  }
+  return bytes;
+}
+
 }  // namespace vandrix

@@ -34,6 +34,18 @@ inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = pos
 // The bytes buffered from the position on: at least one unless at the end.
 std::string_view Buffered(TByteFile &file);
 
+// The bytes from the position on, at least `want` of them (at most the
+// buffer's capacity) unless the file ends first.
+std::string_view Window(TByteFile &file, std::size_t want);
+
+// The byte `k` bytes past the position (k below the buffer's capacity), or
+// -1 past the end of the file.
+inline int PeekAt(TByteFile &file, std::size_t k) {
+  std::string_view bytes = Buffered(file);
+  if (k >= bytes.size()) bytes = Window(file, k + 1);
+  return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : -1;
+}
+
 // Hands the bytes from the position up to `end` to `use`, a buffer's worth
 // at a time, and leaves the position at `end`.
 template <typename Use>

@@ -1,5 +1,5 @@
-// Saving an opened document: its old content, with its font and colour
-// tables replaced by the registries, up to the brace that closes it.
+// Saving an opened document: its old bytes, every one in its place, with
+// what the host added inserted among them.
 #pragma once
 
 #include "document/state.h"
@@ -7,9 +7,11 @@
 
 namespace vandrix {
 
-// Writes to `out` the old document cut into five pieces around the two
-// tables, the new tables in their places, and CR LF; empties both
-// registries. The old content is read from the document itself.
+// Writes to `out` the old document with the host's fonts in each of its
+// font tables, its colours in the colour table (or either table whole where
+// the document has none) and the new items before the brace that closes
+// the document; no old byte is removed, moved or changed. The old content
+// is read from the document itself.
 void MergeExistingDocument(TRTF &doc, TWriter &out);
 
 }  // namespace vandrix

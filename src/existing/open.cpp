@@ -1,22 +1,25 @@
-// Open: an existing RTF file becomes the document, with the entries of its
-// font and colour tables in the registries, so that its text keeps its
-// fonts and colours and new text finds them.
+// Open: an existing RTF file becomes the document. The entries of its font
+// and colour tables fill the registries, so that new text finds its fonts
+// and colours; the numbers that it uses are kept from new entries.
 #include "document/failure.h"
 #include "document/state.h"
-#include "existing/tables.h"
-#include "tables/colors.h"
+#include "existing/structure.h"
 #include "vandrix.h"
 
 namespace vandrix {
 namespace {
 
-// The tables are the ones that the save will replace: the font table found
-// from the start, the colour table from the font table's place on.
-void ImportTables(TRTF &doc, TByteFile &file) {
-  TTableRange fonts = FindTable(file, 0, FontTableKeyword);
-  if (fonts.Found) doc.Fonts = ParseFontTable(ReadTableText(file, fonts, FontTableKeyword));
-  TTableRange colors = FindTable(file, fonts.Found ? fonts.Start : 1, ColorTableKeyword);
-  if (colors.Found) doc.Colors = ParseColorTable(ReadTableText(file, colors, ColorTableKeyword), NextColorId(doc));
+void Import(TRTF &doc, TDocumentStructure &structure) {
+  doc.Fonts = std::move(structure.Fonts);
+  doc.ImportedFonts = doc.Fonts.size();
+  doc.Colors = std::move(structure.Colors);
+  doc.ImportedColors = doc.Colors.size();
+  // New colours follow the table's entries; in a new table, its empty first one.
+  std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
+  doc.FirstColorId = static_cast<std::uint16_t>(count < 65535 ? count : 65535);
+  doc.FontNumbers = structure.FontNumbers;
+  doc.OldShapeId = structure.HighestShapeId;
+  doc.OldShapeZ = structure.HighestShapeZ;
 }
 
 }  // namespace
@@ -33,12 +36,18 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
       Doc.Active = false;
       return 0;
     }
+    TDocumentStructure structure = ReadDocumentStructure(file);
+    CloseByteFile(file);
+    // A file that is not RTF is not opened, as one that cannot be.
+    if (structure.Start < 0) {
+      Doc.Active = false;
+      return 0;
+    }
     ResetTables(Doc);
-    ImportTables(Doc, file);
+    Import(Doc, structure);
     Doc.IsNew = false;
     Doc.Active = true;
     if (static_cast<uint16_t>(NewPage) != 0) AppendItem(Doc, "\\page");
-    CloseByteFile(file);
     return 0;
   });
 }

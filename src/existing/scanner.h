@@ -1,32 +1,50 @@
-// Forward-only searches through an existing RTF file. They do not parse RTF:
-// keywords are matched byte for byte with ASCII letters folded to upper
-// case, and a group ends where the count of "{" and "}" bytes says it does.
+// RTF read by its structure, one token at a time from a file's position:
+// group braces, control words, control symbols and runs of text. This is
+// the one place that knows the RTF format's escapes: "\\", "\{" and "\}" are
+// control symbols, not braces; "\binN" is followed by N raw bytes that are
+// passed over unread; a control word is "\", letters, an optional signed
+// number and an optional delimiting space.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "existing/byte_file.h"
 
 namespace vandrix {
 
-// Finds `keyword` (given in upper case) from the position on; true leaves
-// the position just after the match, false at the end of the file. After a
-// partial match, the byte that breaks it is not tried again as the
-// keyword's first byte.
-bool SeekKeyword(TByteFile &file, std::string_view keyword);
+enum class TTokenKind : std::uint8_t { GroupStart, GroupEnd, Word, Symbol, Text };
 
-// Passes the rest of the group that the position stands in; true leaves the
-// position just after its closing brace, false at the end of the file.
-bool SkipToGroupEnd(TByteFile &file);
+struct TToken {
+  TTokenKind Kind = TTokenKind::Text;
+  std::int64_t Start = 0;  // the token's bytes in the file: [Start, End)
+  std::int64_t End = 0;
+  // Text: the run's bytes, valid until the next token is read. A run ends
+  // at the next brace or backslash, or where the reader's buffer does.
+  std::string_view Text;
+  // Word: its letters (cut at WordRoom: longer words are none that the
+  // library looks for) and its number, saturated far beyond 32 bits.
+  static constexpr std::size_t WordRoom = 15;
+  char Letters[WordRoom] = {};
+  std::uint8_t Length = 0;
+  bool HasNumber = false;
+  std::int64_t Number = 0;
+  // Symbol: the byte after the backslash, or -1 when the file ends there.
+  int Symbol = -1;
 
-// The text of the group that `keyword` opens, without its closing brace;
-// empty when the keyword or the brace is not found, or the brace is the
-// file's last byte.
-std::string ReadGroupText(TByteFile &file, std::string_view keyword);
+  std::string_view Word() const { return {Letters, Length}; }
+  bool Is(std::string_view word) const { return Kind == TTokenKind::Word && Word() == word; }
+};
 
-// The bytes after `keyword` up to `stop`, without it; empty when the keyword
-// or the stop byte is not found, or the stop byte is the file's last byte.
-std::string ReadUntilChar(TByteFile &file, std::string_view keyword, char stop);
+// Reads the token at the file's position and moves past it (and past the
+// data of a "\binN"); false at the end of the file.
+bool NextToken(TByteFile &file, TToken &token);
+
+// Where the document begins: the "{" of a file that opens, after blanks,
+// with "{", blanks and "\rtf"; -1 for a file that does not.
+std::int64_t FindDocumentStart(TByteFile &file);
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace vandrix

@@ -14,7 +14,7 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
   return Guarded([&]() -> uint16_t {
     std::string_view boxText = HostString(BoxText);
     // The font is registered first; the item is then written in place.
-    std::uint16_t font = FontName != nullptr ? FindOrAddFont(Doc, FontName, -1) : 0;
+    std::uint16_t font = FontName != nullptr ? FindOrAddFont(Doc, FontName) : 0;
     char *item = ReserveItem(Doc, ShapeTextRoom + boxText.size());
     char *p = PutShapeStart(item, Left, Top, Wrapped(Left, Width), Wrapped(Top, Height));
     p = PutLiteral(p, "{\\shptxt");

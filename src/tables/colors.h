@@ -10,19 +10,21 @@
 namespace vandrix {
 
 // The colour-table index of a colour, registering it when the lookup does
-// not find it. As for fonts, the lookup passes over the last entry of a
-// registry of two or more.
+// not find it. As for fonts, the lookup passes over the last colour that
+// the host registered. Index 0 is never given.
 std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue);
 
 // The index that the next colour appended to the registry gets.
 std::uint16_t NextColorId(const TRTF &doc);
 
-// "\redR\greenG\blueB;" for a colour the host registered, else the entry as
-// it was read.
+// "\redR\greenG\blueB;"
 std::string FormatColorEntry(const T_Color &color);
 
-// Writes "{\colortbl;", one line per colour and "}", each line ended with
-// CR LF, or nothing when no colour is registered; empties the registry.
-void WriteColorTable(TRTF &doc, TWriter &out);
+// Writes the colours that the host registered, one line each.
+void WriteNewColorEntries(const TRTF &doc, TWriter &out);
+
+// Writes "{\colortbl;", one line per colour that the host registered and
+// "}", each line ended with CR LF, or nothing when it registered none.
+void WriteColorTable(const TRTF &doc, TWriter &out);
 
 }  // namespace vandrix

@@ -4,42 +4,53 @@
 #include "tables/table.h"
 
 namespace vandrix {
+namespace {
 
-std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t number) {
-  std::vector<T_Font> &fonts = doc.Fonts;
-  for (std::size_t i = 0; i < ComparedEntries(fonts.size()); ++i) {
-    if (fonts[i].Name == name) return fonts[i].Number;
+// A number that no font of an opened document uses.
+std::uint16_t UnusedFontNumber(TFontNumbers &numbers) {
+  std::int64_t number = numbers.Highest + 1;
+  if (number > 65535) {
+    number = 0;
+    while (number < 65535 && numbers.Used.test(static_cast<std::size_t>(number))) ++number;
   }
-  bool imported = false;
-  std::uint16_t highest = 0;
-  for (const T_Font &font : fonts) {
-    imported |= !font.Entry.empty();
-    if (font.Number > highest) highest = font.Number;
-  }
-  std::uint16_t assigned;
-  if (number != -1) {
-    assigned = static_cast<std::uint16_t>(number);
-  } else if (fonts.empty()) {
-    assigned = 0;
-  } else {
-    // After an opened document's fonts, which may stand in any order, a new
-    // font takes a number that none of them has.
-    assigned = static_cast<std::uint16_t>((imported ? highest : fonts.back().Number) + 1);
-  }
-  fonts.push_back(T_Font{assigned, std::string(name), {}});
-  return assigned;
+  numbers.Used.set(static_cast<std::size_t>(number));
+  if (number > numbers.Highest) numbers.Highest = number;
+  return static_cast<std::uint16_t>(number);
 }
 
-std::string FormatFontEntry(const T_Font &font) {
-  if (!font.Entry.empty()) return font.Entry;
-  std::string text = "{";
+}  // namespace
+
+std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
+  std::vector<T_Font> &fonts = doc.Fonts;
+  for (std::size_t i = 0; i < ComparedEntries(doc.ImportedFonts, fonts.size()); ++i) {
+    if (fonts[i].Name == name) return fonts[i].Number;
+  }
+  std::uint16_t number;
+  if (!doc.IsNew) {
+    number = UnusedFontNumber(doc.FontNumbers);
+  } else {
+    number = fonts.empty() ? 0 : static_cast<std::uint16_t>(fonts.back().Number + 1);
+  }
+  fonts.push_back(T_Font{number, std::string(name)});
+  return number;
+}
+
+std::string FormatFontEntry(const T_Font &font, bool bare) {
+  std::string text = bare ? "" : "{";
   AppendControlWord(text, "\\f", font.Number);
   text += ' ';
   text += font.Name;
-  text += '}';
+  text += bare ? ';' : '}';
   return text;
 }
 
-void WriteFontTable(TRTF &doc, TWriter &out) { WriteTableGroup(out, "{\\fonttbl", doc.Fonts, FormatFontEntry); }
+void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare) {
+  WriteEntryLines(out, doc.Fonts, doc.ImportedFonts, [bare](const T_Font &font) { return FormatFontEntry(font, bare); });
+}
+
+void WriteFontTable(const TRTF &doc, TWriter &out) {
+  WriteTableGroup(out, "{\\fonttbl", doc.Fonts, doc.ImportedFonts,
+                  [](const T_Font &font) { return FormatFontEntry(font, false); });
+}
 
 }  // namespace vandrix

@@ -11,17 +11,22 @@
 namespace vandrix {
 
 // The number of the font called `name`, registering it when the lookup does
-// not find it. Lookup compares names byte for byte, and in a registry of two
-// or more fonts it passes over the last one, so asking for the name of the
-// last font registers that name again. A `number` other than -1 is the
-// number to give a new entry (its low 16 bits); -1 asks for the next one.
-std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t number);
+// not find it. Lookup compares names byte for byte and passes over the last
+// font that the host registered (table.h). A new font takes the number after
+// the last one's in a new document; in an opened document, the number after
+// the highest that the document uses anywhere, or past 65535 the lowest that
+// it does not use.
+std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name);
 
-// "{\fN Name}" for a font the host registered, else the entry as it was read.
-std::string FormatFontEntry(const T_Font &font);
+// "{\fN Name}", the entry of a font the host registered; bare, as it stands
+// in a table whose entries are not groups, "\fN Name;".
+std::string FormatFontEntry(const T_Font &font, bool bare);
 
-// Writes "{\fonttbl", one line per font and "}", each line ended with CR LF,
-// or nothing when no font is registered; empties the registry.
-void WriteFontTable(TRTF &doc, TWriter &out);
+// Writes the fonts that the host registered, one line each.
+void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare);
+
+// Writes "{\fonttbl", one line per font that the host registered and "}",
+// each line ended with CR LF, or nothing when it registered none.
+void WriteFontTable(const TRTF &doc, TWriter &out);
 
 }  // namespace vandrix

@@ -1,5 +1,5 @@
 // What the font and colour registries share: the lookup's reach, and the
-// way a registry is written as a table group and emptied.
+// way the host's entries are written, as lines or as a table group.
 #pragma once
 
 #include <cstddef>
@@ -10,19 +10,29 @@
 
 namespace vandrix {
 
-// How many entries from the head a lookup compares: all but the last one,
-// or the only one. A request for the last entry's key registers it again.
-inline std::size_t ComparedEntries(std::size_t size) { return size > 1 ? size - 1 : size; }
+// How many entries from the head a lookup compares. An opened document's
+// own entries are all compared; of a registry of two or more, the last
+// entry that the host registered is passed over, so that asking again for
+// the last key registers it again.
+inline std::size_t ComparedEntries(std::size_t imported, std::size_t size) {
+  return size >= 2 && size > imported ? size - 1 : size;
+}
 
-// Writes `opening`, one line per entry and "}", each line ended with CR LF,
-// or nothing when there are no entries; then releases the entries.
+// Writes each entry from `from` on as a line ended with CR LF.
 template <typename Entry, typename Format>
-void WriteTableGroup(TWriter &out, std::string_view opening, std::vector<Entry> &entries, Format format) {
-  if (entries.empty()) return;
+void WriteEntryLines(TWriter &out, const std::vector<Entry> &entries, std::size_t from, Format format) {
+  for (std::size_t i = from; i < entries.size(); ++i) PutLine(out, format(entries[i]));
+}
+
+// Writes `opening`, the entries from `from` on and "}", each as a line, or
+// nothing when there are no such entries.
+template <typename Entry, typename Format>
+void WriteTableGroup(TWriter &out, std::string_view opening, const std::vector<Entry> &entries, std::size_t from,
+                     Format format) {
+  if (from >= entries.size()) return;
   PutLine(out, opening);
-  for (const Entry &entry : entries) PutLine(out, format(entry));
+  WriteEntryLines(out, entries, from, format);
   PutLine(out, "}");
-  entries = {};
 }
 
 }  // namespace vandrix

@@ -1,0 +1,47 @@
+// What an existing RTF document holds and where, read in one pass with the
+// scanner: its font and colour tables and their entries, the font numbers
+// its text uses, the brace that closes it, and the places where new tables
+// go when it has none. Open imports from it; the merge inserts at its places.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/state.h"
+#include "existing/byte_file.h"
+
+namespace vandrix {
+
+// A font table: the header's group that opens with "\fonttbl", or one of
+// the two in a "{\upr" group (the plain one and the one in "{\*\ud").
+struct TFontTable {
+  std::int64_t Close = 0;    // its closing brace, before which new entries go
+  bool BareEntries = false;  // its last entry is bare ("\f0\fswiss Helvetica;"), so new ones are too
+};
+
+struct TColorTable {
+  bool Found = false;
+  std::int64_t Close = 0;        // its closing brace, before which new entries go
+  bool NeedsSemicolon = false;   // its last entry has no ";", or it holds no entry at all
+  std::int64_t Count = 0;        // its entries as readers count them, the first one included
+};
+
+struct TDocumentStructure {
+  std::int64_t Size = 0;
+  std::int64_t Start = -1;  // the document's "{"; -1 in a file that is not RTF
+  std::int64_t Close = -1;  // the "}" that closes it; -1 when it never closes
+  std::vector<TFontTable> FontTables;  // in the order of their closing braces
+  TColorTable ColorTable;
+  std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
+  std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
+  std::vector<T_Font> Fonts;         // the font tables' entries numbered 0 to 65535, in file order
+  std::vector<T_Color> Colors;       // the colour table's entries from index 1 on that name a colour
+  TFontNumbers FontNumbers;          // every "\fN" and "\deffN" of the file
+  std::int64_t HighestShapeId = 0;   // the highest "\shplidN"
+  std::int64_t HighestShapeZ = 0;    // the highest "\shpzN"
+};
+
+// Reads the whole file; its position is left at the end.
+TDocumentStructure ReadDocumentStructure(TByteFile &file);
+
+}  // namespace vandrix
