@@ -40,6 +40,8 @@ namespace fs = std::filesystem;
 const std::string Header = "{\\rtf1\\ansicpg1251\r\n";
 const std::string NoMargins = "\\margl0\\margr0\\margt0\\margb0\r\n";
 const std::string Old = "{\\rtf1 old\\par\r\n}\r\n";
+// What goes before the new items of an opened document.
+const std::string Plain = "\r\n\\pard\\plain\r\n";
 
 // A text box with every option off at 0, 0 of size 10 x 10.
 std::string PlainBox(const std::string &keywords, const std::string &text) {
@@ -166,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, LongName.c_str(), "again");
                     Save();
                   },
-                  0, "doc.rtf", [] { return std::string(Header + "{\\fonttbl\r\n{\\f0 " + LongName + "}\r\n}\r\n\r\n" + NoMargins +
-                      PlainBox("\\f0", Long) + "\r\n\r\n" + PlainBox("\\f0", "again") + "\r\n}\r\n"); }},
+                  0, "doc.rtf", [] { return std::string(Header + "{\\fonttbl\r\n{\\f0 " + LongName + "}\r\n}\r\n" + NoMargins +
+                      PlainBox("\\f0", Long) + "\r\n" + Plain + PlainBox("\\f0", "again") + "\r\n}\r\n"); }},
         // Names of the library's own files.
         InputCase{"document named like a scratch file", Nothing,
                   [] {
@@ -177,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Open(".vandrix-00000000.tmp", 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, ".vandrix-00000000.tmp", [] { return std::string(Header + NoMargins + "\\page\r\n\r\n\\page\r\n}\r\n"); }},
+                  0, ".vandrix-00000000.tmp", [] { return Header + NoMargins + "\\page\r\n" + Plain + "\\page\r\n}\r\n"; }},
         InputCase{"opened document named tmp.dat", [] { WriteFile("tmp.dat", Old); },
                   [] {
                     Open("tmp.dat", 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, "tmp.dat", [] { return std::string("{\\rtf1 old\\par\r\n\r\n\\page\r\n}\r\n"); }},
+                  0, "tmp.dat", [] { return "{\\rtf1 old\\par\r\n" + Plain + "\\page\r\n}\r\n"; }},
         // Save twice: the second one touches no file, not even a removed one.
         InputCase{"Save twice", Nothing,
                   [] {
@@ -197,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Save();
                     fs::rename("kept.rtf", "doc.rtf");
                   },
-                  0, "doc.rtf", [] { return std::string(Header + NoMargins + "\\page\r\n\r\n\\page\r\n}\r\n"); }}),
+                  0, "doc.rtf", [] { return Header + NoMargins + "\\page\r\n" + Plain + "\\page\r\n}\r\n"; }}),
     [](const auto &info) {
       std::string name;
       for (const char *p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -227,17 +229,17 @@ void WriteLargeDocument(const char *name, int lines) {
 INSTANTIATE_TEST_SUITE_P(
     OddDocuments, BadInput,
     ::testing::Values(
-        // No "{" and no "}": the tables go at the end, which is the start.
-        InputCase{"empty file", [] { WriteFile("doc.rtf", ""); }, [] { AddToOpened("doc.rtf"); }, 0, "doc.rtf", [] { return std::string(Fonts + Colours + "\r\n" + Box + "\r\n}\r\n"); }},
-        // No "}": the tables go after the one brace, and the document is closed.
+        // A file that is not RTF is not opened: Save writes nothing into it.
+        InputCase{"plain text", [] { WriteFile("doc.rtf", "plain text\r\n"); }, [] { AddToOpened("doc.rtf"); }, 0,
+                  "doc.rtf", [] { return std::string("plain text\r\n"); }},
         InputCase{"only an opening brace", [] { WriteFile("doc.rtf", "{"); }, [] { AddToOpened("doc.rtf"); }, 0,
-                  "doc.rtf", [] { return std::string("{" + Fonts + Colours + "\r\n" + Box + "\r\n}\r\n"); }},
+                  "doc.rtf", [] { return std::string("{"); }},
         // Both tables go before the first group after the opening brace.
         InputCase{"50 MB without a table", [] { WriteLargeDocument("doc.rtf", 1400000); },
                   [] { AddToOpened("doc.rtf"); }, 0, "doc.rtf", [] {
                     std::string lines;
                     for (int i = 0; i < 1400000; ++i) lines += "{\\b word} plain text of the line\\par\r\n";
-                    return "{\\rtf1\\ansi\r\n" + Fonts + Colours + lines + "\r\n" + Box + "\r\n}\r\n";
+                    return "{\\rtf1\\ansi\r\n" + Fonts + Colours + lines + Plain + Box + "\r\n}\r\n";
                   }}),
     [](const auto &info) {
       std::string name;
@@ -359,7 +361,7 @@ const Export Exports[] = {
        WriteFile("doc.rtf", OpenedBefore);
        return Open("doc.rtf", a[0], a[1], a[2], a[3], a[4]);
      },
-     [](const Args &a) { return "{\\rtf1 x\r\n\r\n" + std::string(U16(a[4]) != 0 ? "\\page\r\n" : "") + "}\r\n"; },
+     [](const Args &a) { return "{\\rtf1 x\r\n" + (U16(a[4]) != 0 ? Plain + "\\page\r\n" : "") + "}\r\n"; },
      nullptr},
 };
 

@@ -57,7 +57,7 @@ TEST_F(Lifecycle, SaveThroughALinkReplacesItsTarget) {
   Open("link.rtf", 0, 0, 0, 0, 1);
   Save();
   EXPECT_TRUE(fs::is_symlink("link.rtf"));
-  EXPECT_EQ(ReadFile("real/doc.rtf"), "{\\rtf1 old\\par\r\n\r\n\\page\r\n}\r\n");
+  EXPECT_EQ(ReadFile("real/doc.rtf"), "{\\rtf1 old\\par\r\n\r\n\\pard\\plain\r\n\\page\r\n}\r\n");
   EXPECT_EQ(ScratchFilesIn("real"), "");
   Create("link.rtf", 0, 0, 0, 0);
   Save();
@@ -120,7 +120,7 @@ TEST_F(Lifecycle, MergeLeavesTmpDatAlone) {
   Open("docs/doc.rtf", 0, 0, 0, 0, 1);
   Save();
   EXPECT_EQ(ReadFile("tmp.dat"), "someone's data");
-  EXPECT_EQ(ReadFile("docs/doc.rtf"), "{\\rtf1 old\\par\r\n\r\n\\page\r\n}\r\n");
+  EXPECT_EQ(ReadFile("docs/doc.rtf"), "{\\rtf1 old\\par\r\n\r\n\\pard\\plain\r\n\\page\r\n}\r\n");
   EXPECT_EQ(ScratchFilesIn("docs"), "");
 }
 

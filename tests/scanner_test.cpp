@@ -1,5 +1,7 @@
-// The scanner's four searches over the bytes of a file.
+// The scanner's tokens over the bytes of a file, and the byte reader under it.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "existing/scanner.h"
 #include "support/files.h"
@@ -7,88 +9,136 @@
 namespace vandrix::test {
 namespace {
 
-struct ScanCase {
-  const char *operation;
-  const char *keyword;
-  char stop;
-  std::string bytes;
-  std::string result;  // "true", "false" or the text read
-  int next;            // the byte read afterwards, -1 at the end of the file
-};
-
-void PrintTo(const ScanCase &c, std::ostream *out) { *out << c.operation << " over \"" << c.bytes << "\""; }
-
-std::string Scan(TByteFile &file, const ScanCase &c) {
-  std::string op = c.operation;
-  if (op == "SeekKeyword") return SeekKeyword(file, c.keyword) ? "true" : "false";
-  if (op == "SkipToGroupEnd") return SkipToGroupEnd(file) ? "true" : "false";
-  if (op == "ReadGroupText") return ReadGroupText(file, c.keyword);
-  return ReadUntilChar(file, c.keyword, c.stop);
+// The tokens from `from` on, one a word: "{", "}", "\word" with its number
+// ("\f-3", "\bin2"), "\'" for a symbol (its byte after the backslash, "\"
+// alone at the end), and the text of a run as 'text'. Each token is
+// followed by "@start-end", counted from `from`. A run that the reader's
+// buffer cuts in two is shown as one.
+std::string Tokens(TByteFile &file, std::int64_t from = 0) {
+  SeekTo(file, from);
+  std::string out;
+  TToken t;
+  std::string run;
+  std::int64_t runStart = 0;
+  auto endRun = [&](std::int64_t end) {
+    if (run.empty()) return;
+    if (!out.empty()) out += ' ';
+    out += "'" + run + "'@" + std::to_string(runStart - from) + "-" + std::to_string(end - from);
+    run.clear();
+  };
+  while (NextToken(file, t)) {
+    if (t.Kind == TTokenKind::Text) {
+      if (run.empty()) runStart = t.Start;
+      run += t.Text;
+      continue;
+    }
+    endRun(t.Start);
+    if (!out.empty()) out += ' ';
+    switch (t.Kind) {
+      case TTokenKind::GroupStart: out += '{'; break;
+      case TTokenKind::GroupEnd: out += '}'; break;
+      case TTokenKind::Word:
+        out += '\\';
+        out += t.Word().empty() ? "<long>" : std::string(t.Word());
+        if (t.HasNumber) out += std::to_string(t.Number);
+        break;
+      case TTokenKind::Symbol:
+        out += '\\';
+        if (t.Symbol >= 0) out += static_cast<char>(t.Symbol);
+        break;
+      case TTokenKind::Text: break;
+    }
+    out += "@" + std::to_string(t.Start - from) + "-" + std::to_string(t.End - from);
+  }
+  endRun(file.Position);
+  return out;
 }
 
-class Scanner : public ::testing::TestWithParam<ScanCase> {};
+struct TokenCase {
+  std::string bytes;
+  std::string tokens;
+};
 
-TEST_P(Scanner, GivesTheResultAndStopsWhereExpected) {
-  const ScanCase &c = GetParam();
+void PrintTo(const TokenCase &c, std::ostream *out) { *out << '"' << c.bytes << '"'; }
+
+class Scanner : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(Scanner, ReadsTheTokensOfTheRtfFormat) {
   ScratchDirectory dir;
-  WriteFile("scan.rtf", c.bytes);
+  WriteFile("scan.rtf", GetParam().bytes);
   TByteFile file;
   ASSERT_EQ(OpenByteFile(file, "scan.rtf", false), 0);
-  EXPECT_EQ(Scan(file, c), c.result);
-  if (c.next < 0) {
-    EXPECT_TRUE(AtEnd(file));
-  } else {
-    ASSERT_FALSE(AtEnd(file));
-    EXPECT_EQ(ReadByte(file), c.next);
-  }
+  EXPECT_EQ(Tokens(file), GetParam().tokens);
   CloseByteFile(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Scanner,
     ::testing::Values(
-        ScanCase{"SeekKeyword", "\\FONTTBL", 0, "{\\FontTbl{", "true", '{'},
-        ScanCase{"SeekKeyword", "{\\F", 0, "{{\\f1 x}", "false", -1},
-        ScanCase{"SeekKeyword", "\\FONTTBL", 0, "", "false", -1},
-        ScanCase{"SeekKeyword", "\\FONTTBL", 0, "x\\fOnTtBl}", "true", '}'},
-        ScanCase{"SeekKeyword", "\\\xC9", 0, "\\\xE9\\\xC9.", "true", '.'},  // only ASCII letters fold
-        ScanCase{"SkipToGroupEnd", "", 0, "a{b}c}d", "true", 'd'},
-        ScanCase{"SkipToGroupEnd", "", 0, "a{b}c", "false", -1},
-        ScanCase{"SkipToGroupEnd", "", 0, "\\{x}y}z", "true", 'z'},  // an escaped brace counts
-        ScanCase{"ReadGroupText", "{\\F", 0, "{\\f0\\fswiss Arial;}}x", "0\\fswiss Arial;", '}'},
-        ScanCase{"ReadGroupText", "{\\F", 0, "{\\f1{\\*\\panose 02}Name;}x", "1{\\*\\panose 02}Name;", 'x'},
-        ScanCase{"ReadGroupText", "{\\F", 0, "{\\f0 Arial;}", "", -1},
-        ScanCase{"ReadGroupText", "{\\F", 0, "{\\f}x", "", 'x'},
-        ScanCase{"ReadGroupText", "{\\F", 0, "xx{\\f", "", -1},
-        ScanCase{"ReadUntilChar", "\\", ';', ";\\red0\\green0\\blue0;}", "red0\\green0\\blue0", '}'},
-        ScanCase{"ReadUntilChar", "\\", ';', "\\;x", "", 'x'},
-        ScanCase{"ReadUntilChar", "\\", ';', "\\red0;", "", -1}));
+        TokenCase{"", ""},
+        TokenCase{"{\\rtf1 Hi}", "{@0-1 \\rtf1@1-7 'Hi'@7-9 }@9-10"},
+        // Escaped braces and backslashes are symbols, not groups.
+        TokenCase{"a\\{b\\}c\\\\", "'a'@0-1 \\{@1-3 'b'@3-4 \\}@4-6 'c'@6-7 \\\\@7-9"},
+        // Signed numbers; one delimiting space belongs to the word, a second is text.
+        TokenCase{"\\f-3  x\\li-\\ri12x", "\\f-3@0-5 ' x'@5-7 \\li@7-10 '-'@10-11 \\ri12@11-16 'x'@16-17"},
+        // "\binN" passes over N raw bytes, braces and backslashes included.
+        TokenCase{"\\bin3 {\\}x}", "\\bin3@0-6 'x'@9-10 }@10-11"},
+        TokenCase{"\\bin0 {\\bin-2}", "\\bin0@0-6 {@6-7 \\bin-2@7-13 }@13-14"},
+        TokenCase{"\\bin99 {", "\\bin99@0-7"},  // the data runs past the end of the file
+        // Symbols: hex escapes, line ends, "\*"; a backslash as the last byte.
+        TokenCase{"\\'e9\\\r\n\\*\\", "\\'@0-2 'e9'@2-4 \\\r@4-6 '\n'@6-7 \\*@7-9 \\@9-10"},
+        // A word too long to be any that is looked for.
+        TokenCase{"\\abcdefghijklmnopq2 z", "\\<long>2@0-20 'z'@20-21"}));
 
-// Searches that cross the reader's buffer see the same bytes.
-TEST(ScannerBuffer, PositionsHoldAcrossBlocks) {
+// Tokens that stand across the edge of the reader's buffer read the same as
+// anywhere else: the padding is read first, so that the buffer ends inside
+// the tail, at each of its bytes in turn.
+TEST(ScannerBuffer, TokensHoldAcrossTheBuffersEdge) {
+  const std::string tail = "{\\fonttbl\\f12345 A;}\\bin4 }}}}\\'41\\\\x";
   ScratchDirectory dir;
-  std::string bytes(200000, 'x');
-  bytes.replace(65534, 9, "{\\fonttbl");
-  bytes.replace(150000, 1, "}");
-  WriteFile("big.rtf", bytes);
-  TByteFile file;
-  ASSERT_EQ(OpenByteFile(file, "big.rtf", false), 0);
-  ASSERT_TRUE(SeekKeyword(file, "{\\FONTTBL"));
-  EXPECT_EQ(file.Position, 65534 + 9);
-  ASSERT_TRUE(SkipToGroupEnd(file));
-  EXPECT_EQ(file.Position, 150001);
-  SeekTo(file, 3);
-  EXPECT_EQ(ReadByte(file), 'x');
-  CloseByteFile(file);
+  WriteFile("alone.rtf", tail);
+  TByteFile alone;
+  ASSERT_EQ(OpenByteFile(alone, "alone.rtf", false), 0);
+  const std::string want = Tokens(alone);
+  CloseByteFile(alone);
+  ASSERT_EQ(want, "{@0-1 \\fonttbl@1-9 \\f12345@9-17 'A;'@17-19 }@19-20 \\bin4@20-26 \\'@30-32 '41'@32-34 \\\\@34-36 'x'@36-37");
+  for (std::size_t edge = 0; edge < tail.size(); ++edge) {
+    std::size_t pad = TByteFile::Capacity - edge;
+    WriteFile("edge.rtf", std::string(pad, ' ') + tail);
+    TByteFile file;
+    ASSERT_EQ(OpenByteFile(file, "edge.rtf", false), 0);
+    TToken t;
+    ASSERT_TRUE(NextToken(file, t));
+    EXPECT_EQ(Tokens(file, static_cast<std::int64_t>(pad)), want) << "edge at " << edge;
+    CloseByteFile(file);
+  }
 }
 
-TEST(ScannerDeathTest, ReadingPastTheEndIsError100) {
+TEST(DocumentStart, AfterBlanksABraceBlanksAndRtf) {
+  struct { const char *bytes; std::int64_t start; } cases[] = {
+      {"{\\rtf1}", 0},        {" \r\n\t{ \r\n\\rtf1", 4}, {"{\\rtf", 0}, {"{\\RTF1}", -1},
+      {"", -1},              {"Hello {\\rtf1}", -1},     {"{{\\rtf1}}", -1}, {"\\rtf1", -1}, {"{\\rt", -1}};
   ScratchDirectory dir;
-  WriteFile("short.rtf", "ab");
+  for (const auto &c : cases) {
+    WriteFile("start.rtf", c.bytes);
+    TByteFile file;
+    ASSERT_EQ(OpenByteFile(file, "start.rtf", false), 0);
+    EXPECT_EQ(FindDocumentStart(file), c.start) << c.bytes;
+    CloseByteFile(file);
+  }
+}
+
+// A file that shrinks after it was opened ends the process: its size was
+// taken at opening, and the bytes it promised are gone.
+TEST(ScannerDeathTest, AFileThatShrinksIsError100) {
+  ScratchDirectory dir;
+  WriteFile("short.rtf", std::string(200000, 'x'));
   TByteFile file;
   ASSERT_EQ(OpenByteFile(file, "short.rtf", false), 0);
-  SeekTo(file, 2);
-  EXPECT_EXIT(ReadByte(file), ::testing::ExitedWithCode(100), "^Error: Runtime error 100 at [0-9A-F]{8}\n$");
+  std::filesystem::resize_file("short.rtf", 10);
+  SeekTo(file, 100000);
+  TToken t;
+  EXPECT_EXIT(NextToken(file, t), ::testing::ExitedWithCode(100), "^Error: Runtime error 100 at [0-9A-F]{8}\n$");
   CloseByteFile(file);
 }
 

@@ -60,15 +60,4 @@ void ForEachRun(TByteFile &file, std::int64_t end, Use use) {
   }
 }
 
-inline unsigned char ReadByte(TByteFile &file) {
-  std::int64_t offset = file.Position - file.BufferStart;
-  if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {
-    if (AtEnd(file)) Fail(100);
-    Buffered(file);
-    offset = 0;
-  }
-  ++file.Position;
-  return file.Buffer[static_cast<std::size_t>(offset)];
-}
-
 }  // namespace vandrix

@@ -175,7 +175,7 @@ static const char *open_and_add(const vandrix_api *api) {
             "\\f0 Hello {\\f1 big world}\\par\n}\n");
   api->Open("tables.rtf", 1, 2, 3, 4, 1);
   EXPECT(api->GetColorID(0, 0, 255) == 1);
-  EXPECT(api->GetColorID(255, 0, 0) == 3); /* the last entry is passed over */
+  EXPECT(api->GetColorID(255, 0, 0) == 2); /* the document's own colours are all compared */
   plain_box(api, "Arial", "found");
   plain_box(api, "Courier New", "new");
   api->Save();

@@ -1,0 +1,108 @@
+// What the one pass over an existing document finds: the tables and their
+// entries, the numbers in use, where the document closes and where absent
+// tables go. Places are shown as "@offset" and the bytes that stand there.
+#include <gtest/gtest.h>
+
+#include "existing/structure.h"
+#include "support/files.h"
+
+namespace vandrix::test {
+namespace {
+
+std::string Place(const std::string &bytes, std::int64_t at) {
+  if (at < 0) return "none";
+  return "@" + std::to_string(at) + "'" + bytes.substr(static_cast<std::size_t>(at), 5) + "'";
+}
+
+std::string Describe(const std::string &bytes) {
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", bytes);
+  TByteFile file;
+  EXPECT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
+  TDocumentStructure s = ReadDocumentStructure(file);
+  CloseByteFile(file);
+  if (s.Start < 0) return "not rtf";
+  std::string out = "close " + Place(bytes, s.Close);
+  for (const TFontTable &t : s.FontTables) out += "; font table " + Place(bytes, t.Close) + (t.BareEntries ? " bare" : "");
+  if (s.FontTables.empty()) out += "; new font table " + Place(bytes, s.NewFontTableAt);
+  if (s.ColorTable.Found) {
+    out += "; colour table " + Place(bytes, s.ColorTable.Close) + " of " + std::to_string(s.ColorTable.Count) +
+           (s.ColorTable.NeedsSemicolon ? " needs ;" : "");
+  } else {
+    out += "; new colour table " + Place(bytes, s.NewColorTableAt);
+  }
+  for (const T_Font &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "'";
+  for (const T_Color &c : s.Colors) {
+    out += "; cf" + std::to_string(c.Id) + " " + std::to_string(c.Red) + "," + std::to_string(c.Green) + "," +
+           std::to_string(c.Blue);
+  }
+  out += "; highest font " + std::to_string(s.FontNumbers.Highest);
+  return out;
+}
+
+struct StructureCase {
+  const char *what;
+  std::string bytes;
+  std::string found;
+};
+
+void PrintTo(const StructureCase &c, std::ostream *out) { *out << c.what; }
+
+class Structure : public ::testing::TestWithParam<StructureCase> {};
+
+TEST_P(Structure, FindsTablesEntriesAndPlaces) { EXPECT_EQ(Describe(GetParam().bytes), GetParam().found); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Structure,
+    ::testing::Values(
+        StructureCase{"a word processor's header",
+                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fswiss Arial;}}"
+                      "{\\colortbl;\\red255\\green0\\blue0;}\\f0 Hi}\r\n",
+                      "close @124'}\r\n'; font table @84'}{\\co'; colour table @117'}\\f0 ' of 2; f0 'Times New Roman'; f1 'Arial'; cf1 255,0,0; highest font 1"},
+        StructureCase{"bare entries, blanks between them",
+                      "{\\rtf1{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;\r\n\\f1\\fnil PingFang SC;}\r\n"
+                      "{\\colortbl ;\\red0\\green0\\blue255;\r\n}\\f1 x}",
+                      "close @113'}'; font table @69'}\r\n{\\' bare; colour table @107'}\\f1 ' of 2; f0 'Helvetica'; f1 'PingFang SC'; cf1 0,0,255; highest font 1"},
+        StructureCase{"two font tables in {\\upr}, the header's keywords after blanks",
+                      "{\\rtf1{\\upr{\\fonttbl{\\f0 Arial;}}{\\*\\ud{\\fonttbl{\\f0 Arial;}}}}{ \r\n\\colortbl;}x}",
+                      "close @79'}'; font table @32'}{\\*\\'; font table @60'}}}{ '; colour table @77'}x}' of 1; f0 'Arial'; f0 'Arial'; highest font 0"},
+        StructureCase{"a colour table first, its first entry a colour",
+                      "{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue0;}{\\fonttbl{\\f3 A;}}}",
+                      "close @75'}'; font table @74'}}'; colour table @56'}{\\fo' of 2; f3 'A'; cf1 0,0,0; highest font 3"},
+        StructureCase{"no tables: before the first group",
+                      "{\\rtf1\\ansi\r\n{\\info{\\title T}}Hi \\{ }",
+                      "close @36'}'; new font table @13'{\\inf'; new colour table @13'{\\inf'; highest font -1"},
+        StructureCase{"no tables and no group: after the first line end",
+                      "{\\rtf1\\ansi\\deff2\r\nHi\\par\r\n}\r\n\\f9",
+                      "close @27'}\r\n\\f'; new font table @19'Hi\\pa'; new colour table @19'Hi\\pa'; highest font 9"},
+        StructureCase{"no tables, no group, no line end: before the closing brace",
+                      "{\\rtf1 Hi}", "close @9'}'; new font table @9'}'; new colour table @9'}'; highest font -1"},
+        StructureCase{"a font table only: the colour table before the next group",
+                      "{\\rtf1{\\fonttbl{\\f0 A;}}\r\n\\f0 x {\\b y}}",
+                      "close @38'}'; font table @23'}\r\n\\f'; new colour table @32'{\\b y'; f0 'A'; highest font 0"},
+        StructureCase{"a font table only and no group after it: just after its group",
+                      "{\\rtf1{\\fonttbl{\\f0 A;}}x}",
+                      "close @25'}'; font table @23'}x}'; new colour table @24'x}'; f0 'A'; highest font 0"},
+        StructureCase{"escaped braces and binary data do not close the document",
+                      "{\\rtf1{\\fonttbl{\\f0 A;}}\\} \\{ {\\pict\\bin4 }}}}}x}",
+                      "close @48'}'; font table @23'}\\} \\'; new colour table @30'{\\pic'; f0 'A'; highest font 0"},
+        StructureCase{"a document that never closes, braces too many after one that does",
+                      "{\\rtf1{\\fonttbl{\\f0 A;}}text",
+                      "close none; font table @23'}text'; new colour table @24'text'; f0 'A'; highest font 0"},
+        StructureCase{"names as entries write them: trailing spaces, hex escapes, nested groups",
+                      "{\\rtf1{\\fonttbl{\\f0 Arial }{\\f1\\fnil\\fcharset134 \\'cb\\'ce;}{\\f2{\\*\\panose 02}New\r\nName;}"
+                      "{\\f3{\\*\\falt Old}Alt;}{\\fs20 x}{\\f70000 Big;}{\\f-1 Neg;}}}",
+                      "close @145'}'; font table @144'}}'; new colour table @145'}'; f0 'Arial '; f1 '\xCB\xCE'; f2 'NewName'; f3 'Alt'; highest font 70000"},
+        StructureCase{"colour tables counted as readers count them",
+                      "{\\rtf1{\\colortbl}}",
+                      "close @17'}'; new font table @6'{\\col'; colour table @16'}}' of 1 needs ;; highest font -1"},
+        StructureCase{"a last entry without its \";\"",
+                      "{\\rtf1{\\colortbl;\\red1\\green2\\blue3}}",
+                      "close @36'}'; new font table @6'{\\col'; colour table @35'}}' of 2 needs ;; cf1 1,2,3; highest font -1"},
+        StructureCase{"empty entries count; components out of range name no colour",
+                      "{\\rtf1{\\colortbl ;;\\red70000\\green0\\blue0;\\blue7;}}",
+                      "close @50'}'; new font table @6'{\\col'; colour table @49'}}' of 4; cf3 0,0,7; highest font -1"},
+        StructureCase{"not RTF", "Hello {\\rtf1}", "not rtf"}));
+
+}  // namespace
+}  // namespace vandrix::test
