@@ -1,0 +1,69 @@
+// Documents as other programs write them, each a small file in
+// tests/existing/ that shows one thing a writer does: opened, added to and
+// saved, each is its old bytes with insertions only, compared whole with
+// tests/expected/existing/; opened and saved with nothing added, each is
+// byte for byte what it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/files.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const Fixtures[] = {
+    "bare_font_entries",          // font entries without braces, Chinese text in its own font
+    "font_numbers_in_use",        // \deff0 and \f5 name fonts the table does not hold
+    "colour_table_without_automatic",  // the first colour is black, index 0
+    "upr_font_tables",            // a plain and a Unicode font table in {\upr}
+    "escaped_braces",             // \{ and \} in the text, more closers than openers
+    "binary_data",                // \bin data holding braces and backslashes
+    "keyword_after_line_end",     // "{" CR LF "\fonttbl", and the same for the colours
+    "colour_table_first",         // the colour table before the font table
+    "bytes_after_end",            // a NUL and text after the closing brace
+    "blanks_in_tables",           // blanks and line ends between entries
+    "never_closed",               // no closing brace at all
+    "extra_closing_braces",       // a "}" too many, and text after it
+    "state_left_on",              // the text ends bold, red and hidden
+    "large_font_numbers",         // \f65535 and \f70000
+    "no_tables",                  // neither table
+    "plain_text",                 // not RTF
+    "empty",                      // not RTF
+    "fragment",                   // RTF words without a document
+};
+
+std::string Fixture(const std::string &name) { return ReadFile(fs::path(VANDRIX_FIXTURES_DIR) / (name + ".rtf")); }
+
+class ExistingDocument : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ExistingDocument, AddedToWithInsertionsOnly) {
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", Fixture(GetParam()));
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  uint16_t colour = GetColorID(200, 30, 40);
+  WriteText(0, 1, 0, 0, 12, colour, 0, 1000, 1000, 4000, 600, "Vandrix Sans", "Added box");
+  WriteRect(1000, 2000, 4000, 1000, 0, 16711680, 20);
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), Expected(std::string("existing/") + GetParam() + ".rtf")));
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+TEST_P(ExistingDocument, OpenedAndSavedUnchanged) {
+  ScratchDirectory dir;
+  std::string old = Fixture(GetParam());
+  WriteFile("doc.rtf", old);
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), old));
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExistingDocument, ::testing::ValuesIn(Fixtures),
+                         [](const auto &info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace vandrix::test
