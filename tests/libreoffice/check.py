@@ -15,7 +15,10 @@ headless, with a profile of its own under WORK, and read back with poppler:
   coloured word, then opened, added to and saved by vandrix, once on the
   same page and once on a new page: each still opens, has the pages it
   should, keeps every line of its old text, the fonts pdffonts lists and the
-  coloured word, and shows the new text box in its font.
+  coloured word, and shows the new text box in its font;
+- the documents of tests/existing, as other writers make them, opened,
+  added to and saved: each keeps its pages, every word, the fonts pdffonts
+  lists and the colour of every coloured word, and shows the new box.
 """
 
 import argparse
@@ -52,7 +55,7 @@ class Office:
     def __init__(self, work):
         self.profile = os.path.join(work, "profile")
 
-    def convert(self, files, target, outdir, infilter=None):
+    def convert(self, files, target, outdir, infilter=None, unread_ok=False):
         cmd = ["soffice", f"-env:UserInstallation=file://{os.path.abspath(self.profile)}",
                "--headless", "--norestore", "--nolockcheck", "--convert-to", target,
                "--outdir", outdir]
@@ -64,7 +67,10 @@ class Office:
         for f in files:
             out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + "." + extension)
             if not os.path.exists(out) or os.path.getsize(out) == 0:
-                raise Failure(f"LibreOffice did not convert {os.path.basename(f)} to {extension}")
+                if unread_ok:
+                    out = None
+                else:
+                    raise Failure(f"LibreOffice did not convert {os.path.basename(f)} to {extension}")
             outputs.append(out)
         return outputs
 
@@ -105,6 +111,19 @@ def red_pixels(pdf, page=1):
     pixels = data[m.end():]
     return sum(1 for i in range(0, len(pixels) - 2, 3)
                if pixels[i] > 140 and pixels[i + 1] < 90 and pixels[i + 2] < 90)
+
+
+def coloured_words(pdf):
+    """The words that pdftohtml finds in a colour other than black, each
+    with its colour."""
+    xml = run(["pdftohtml", "-xml", "-i", "-q", "-stdout", pdf]).decode("utf-8", errors="replace")
+    colours = dict(re.findall(r'<fontspec id="(\d+)"[^>]*color="(#[0-9a-fA-F]{6})"', xml))
+    words = set()
+    for font, text in re.findall(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', xml):
+        colour = colours.get(font, "#000000").lower()
+        if colour != "#000000":
+            words |= {(word, colour) for word in re.sub(r"<[^>]+>", "", text).split()}
+    return words
 
 
 # --- what a document written by vandrix says it holds ------------------------
@@ -265,6 +284,43 @@ def check_letter(checks, office, documents, work):
                     problems)
 
 
+def check_existing(checks, office, documents, root, work):
+    """Documents as other writers make them, opened, added to and saved."""
+    d = os.path.join(work, "existing")
+    os.makedirs(d)
+    fixtures = os.path.join(root, "tests", "existing")
+    originals, added = [], []
+    for name in sorted(os.listdir(fixtures)):
+        with open(os.path.join(fixtures, name), "rb") as f:
+            if not f.read(16).lstrip().startswith(b"{\\rtf"):
+                continue  # not RTF: never opened
+        original = os.path.join(d, name)
+        shutil.copyfile(os.path.join(fixtures, name), original)
+        copy = os.path.join(d, "added-" + name)
+        shutil.copyfile(original, copy)
+        run([documents, "append", copy, "0", "DejaVu Serif", "Added by vandrix"])
+        originals.append(original)
+        added.append(copy)
+    old_pdfs = office.convert(originals, "pdf", d, unread_ok=True)
+    new_pdfs = office.convert(added, "pdf", d)
+    for original, old_pdf, new_pdf in zip(originals, old_pdfs, new_pdfs):
+        problems = []
+        if old_pdf is None:  # LibreOffice reads nothing of it; what vandrix saved it reads
+            if "Added by vandrix" not in normal(pdf_text(new_pdf)):
+                problems.append("the new box is not shown")
+            checks.case(f"{os.path.basename(original)}: unread as it was, shows the new box once saved", problems)
+            continue
+        if pages(new_pdf) != pages(old_pdf):
+            problems.append(f"{pages(new_pdf)} pages, not {pages(old_pdf)}")
+        old_text, new_text = normal(pdf_text(old_pdf)), normal(pdf_text(new_pdf))
+        problems += [f"lost the word {w!r}" for w in sorted(set(old_text.split()) - set(new_text.split()))]
+        problems += [f"pdffonts no longer lists {f}" for f in sorted(pdf_fonts(old_pdf) - pdf_fonts(new_pdf))]
+        problems += [f"the word {w!r} is no longer {c}" for w, c in sorted(coloured_words(old_pdf) - coloured_words(new_pdf))]
+        if "Added by vandrix" not in new_text:
+            problems.append("the new box is not shown")
+        checks.case(f"{os.path.basename(original)}: pages, words, fonts and colours kept, new box shown", problems)
+
+
 def check_preview(checks, root, rtf, work):
     """scripts/preview: one PNG per page."""
     out = os.path.join(work, "preview")
@@ -305,6 +361,7 @@ def main():
         os.makedirs(pdf_dir)
         check_written(checks, dict(zip(rtfs, office.convert(rtfs, "pdf", pdf_dir))))
         check_letter(checks, office, documents, work)
+        check_existing(checks, office, documents, root, work)
         check_preview(checks, root, rtfs[0], work)
     except Failure as e:
         checks.case("the checks could run", [str(e)])
