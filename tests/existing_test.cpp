@@ -27,6 +27,7 @@ const char *const Fixtures[] = {
     "bytes_after_end",            // a NUL and text after the closing brace
     "blanks_in_tables",           // blanks and line ends between entries
     "never_closed",               // no closing brace at all
+    "never_closed_in_groups",     // nor for the two groups open at its end
     "extra_closing_braces",       // a "}" too many, and text after it
     "state_left_on",              // the text ends bold, red and hidden
     "large_font_numbers",         // \f65535 and \f70000

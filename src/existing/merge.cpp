@@ -12,7 +12,12 @@
 namespace vandrix {
 namespace {
 
-enum class TInsert : std::uint8_t { FontEntries, FontTable, ColorEntries, ColorTable, Content };
+// In the order in which they go where two fall on one place.
+enum class TInsert : std::uint8_t { EndOldText, FontEntries, FontTable, ColorEntries, ColorTable, Content };
+
+// Binary data cut short at the end of a file is completed with zero bytes
+// up to this much; past it, what is inserted at the end is read as data.
+constexpr std::int64_t MissingDataLimit = std::int64_t{16} << 20;
 
 struct TInsertion {
   std::int64_t At;  // the old byte before which it goes
@@ -20,8 +25,7 @@ struct TInsertion {
   bool Bare = false;  // font entries in a table of bare entries
 };
 
-// What goes where, in file order; at one place, in the order fonts,
-// colours, content.
+// What goes where, in file order.
 std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure &s) {
   std::vector<TInsertion> plan;
   if (doc.Fonts.size() > doc.ImportedFonts) {
@@ -36,7 +40,14 @@ std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure
     }
   }
   if (HasItems(doc)) plan.push_back({s.Close >= 0 ? s.Close : s.Size, TInsert::Content});
-  std::stable_sort(plan.begin(), plan.end(), [](const TInsertion &a, const TInsertion &b) { return a.At < b.At; });
+  // What goes at the end of a document that never closes goes in its own
+  // group, after the old text's last token: what that token leaves
+  // unfinished is finished, and the inner groups left open are closed.
+  bool atEnd = std::any_of(plan.begin(), plan.end(), [&](const TInsertion &i) { return i.At == s.Size; });
+  if (s.Close < 0 && atEnd) plan.push_back({s.Size, TInsert::EndOldText});
+  std::sort(plan.begin(), plan.end(), [](const TInsertion &a, const TInsertion &b) {
+    return a.At != b.At ? a.At < b.At : a.What < b.What;
+  });
   return plan;
 }
 
@@ -59,6 +70,16 @@ void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion,
       break;
     case TInsert::ColorTable:
       WriteColorTable(doc, out);
+      break;
+    case TInsert::EndOldText:
+      if (s.MissingData <= MissingDataLimit) {
+        for (std::int64_t left = s.MissingData; left > 0; left -= 1024) {
+          static const char zeros[1024] = {};
+          Put(out, std::string_view(zeros, static_cast<std::size_t>(left < 1024 ? left : 1024)));
+        }
+      }
+      Put(out, s.UnfinishedEnd);
+      for (std::int64_t open = s.OpenAtEnd; open > 1; --open) Put(out, "}");
       break;
     case TInsert::Content:
       // A plain paragraph first, so that the items take no paragraph or

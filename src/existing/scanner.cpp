@@ -58,7 +58,7 @@ std::size_t FindSpecial(const char *p, std::size_t n) {
 }
 
 // Numbers are kept up to this; longer digit runs saturate.
-constexpr std::int64_t NumberCeiling = std::int64_t{1} << 60;
+constexpr std::int64_t NumberCeiling = 100000000000000000;  // 10^17: ten times it still fits
 
 // The control word or symbol whose backslash is at the position.
 void ReadControl(TByteFile &file, TToken &token) {

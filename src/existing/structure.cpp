@@ -357,8 +357,21 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
   SeekTo(file, s.Start < 0 ? 0 : s.Start);
   TReader r(s);
   TToken t;
+  std::int64_t hexDigitsLeft = 0;  // after "\'", the digits still to come
   while (NextToken(file, t)) {
     r.Numbers(t);
+    if (t.Kind == TTokenKind::Text) {
+      hexDigitsLeft -= static_cast<std::int64_t>(t.Text.size());
+    } else {
+      hexDigitsLeft = t.Kind == TTokenKind::Symbol && t.Symbol == '\'' ? 2 : 0;
+    }
+    if (t.Kind == TTokenKind::Symbol && t.Symbol < 0) s.UnfinishedEnd = "\r\n";  // "\" CR: a paragraph mark
+    if (t.Kind == TTokenKind::Word && t.HasNumber && t.Number > 0 && t.Is("bin")) {
+      std::int64_t left = s.Size - t.End;
+      s.MissingData = t.Number > left ? t.Number - left : 0;
+    } else {
+      s.MissingData = 0;
+    }
     if (r.Closed || s.Start < 0) continue;
     switch (t.Kind) {
       case TTokenKind::GroupStart: r.GroupStart(t); break;
@@ -373,6 +386,8 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
     return s;
   }
   r.EndFontEntry();
+  if (s.Close < 0) s.OpenAtEnd = r.Depth;
+  if (hexDigitsLeft > 0) s.UnfinishedEnd.assign(static_cast<std::size_t>(hexDigitsLeft), '0');
   std::int64_t end = s.Close >= 0 ? s.Close : s.Size;
   // An absent font table goes before the first group inside the document,
   // or after its first line end, or at its end.

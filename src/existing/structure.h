@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/state.h"
@@ -30,6 +31,12 @@ struct TDocumentStructure {
   std::int64_t Size = 0;
   std::int64_t Start = -1;  // the document's "{"; -1 in a file that is not RTF
   std::int64_t Close = -1;  // the "}" that closes it; -1 when it never closes
+  std::int64_t OpenAtEnd = 0;  // the groups still open at the end of a document that never closes
+  // What the file's last token leaves unfinished: a lone backslash, a "\'"
+  // short of its two hex digits, or "\binN" data short of N bytes. Bytes
+  // inserted at the end would finish it; they go after this much instead.
+  std::string UnfinishedEnd;
+  std::int64_t MissingData = 0;  // zero bytes that the "\binN" data lacks
   std::vector<TFontTable> FontTables;  // in the order of their closing braces
   TColorTable ColorTable;
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one

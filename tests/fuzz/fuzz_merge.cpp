@@ -1,23 +1,27 @@
-// Any bytes as an existing document: Open, a colour and a text box added,
-// Save. What the merge promises of every input is checked against the
-// positions that the rules give, found here by plain searches over the
-// input's bytes:
+// Any bytes as an existing document, checked against the rule of a save:
+// the output holds the input's bytes in their order, and what it holds
+// beyond them is the expected insertions, in size and in content.
 //
-//   output = input[0, fontStart) + font table + input[fontResume, colourStart)
-//            + colour table + input[colourResume, contentEnd) + CR LF
-//            + the new items + "}" CR LF
-//
-// where the tables are those of the registries as they stood before Save,
-// the old tables' own entries among them, and contentEnd is the brace that
-// closes the document (or the file's last byte when none does). The old
-// bytes keep their order and nothing follows the new closing brace.
+// A file that is not RTF is not opened, and Save leaves it as it was; so
+// does Save with nothing added. Otherwise a colour, a text box in a new
+// font and a rectangle are added, and the output must be the input with,
+// inserted somewhere, exactly: the new font's entry in each font table (as
+// a group or bare) or one new font table; the colour's entry (after a ";"
+// where needed) or one new colour table; and the content, a plain
+// paragraph and the items, closed by "}" where the input never closes
+// (after finishing its last token and closing each inner group that it
+// leaves open). The output read back holds the new font under its number and the new colour
+// at the index the text box was given, and the content stands inside the
+// document.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "document/state.h"
+#include "existing/structure.h"
 #include "vandrix.h"
 #include "workspace.h"
 
@@ -26,148 +30,148 @@ using namespace vandrix;
 namespace {
 
 [[noreturn]] void Finding(const char *what) {
-  std::fprintf(stderr, "merge promise broken: %s\n", what);
+  std::fprintf(stderr, "merge rule broken: %s\n", what);
   std::abort();
 }
 
-// Where `keyword` (upper case) ends when searched from `from`, ASCII
-// letters folded; a byte that breaks a partial match is not tried again as
-// the keyword's first byte. npos when it is not found.
-std::size_t KeywordEnd(std::string_view in, std::size_t from, std::string_view keyword) {
-  std::size_t i = 0;
-  for (std::size_t at = from; at < in.size(); ++at) {
-    unsigned char b = static_cast<unsigned char>(in[at]);
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
-    if (b != static_cast<unsigned char>(keyword[i])) {
-      i = 0;
-    } else if (++i == keyword.size()) {
-      return at + 1;
-    }
-  }
-  return std::string_view::npos;
+bool IsRtf(std::string_view in) {
+  std::size_t i = in.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos || in[i] != '{') return false;
+  i = in.find_first_not_of(" \t\r\n", i + 1);
+  return i != std::string_view::npos && in.substr(i, 4) == "\\rtf";
 }
 
-// Just past the brace that closes the group standing open at `from`, or
-// npos when the input ends first. Depth counts in 16 bits.
-std::size_t GroupEnd(std::string_view in, std::size_t from) {
-  std::int16_t depth = 1;
-  for (std::size_t at = from; at < in.size(); ++at) {
-    if (in[at] == '{') depth = static_cast<std::int16_t>(depth + 1);
-    if (in[at] == '}') {
-      if (depth == 1) return at + 1;
-      depth = static_cast<std::int16_t>(depth - 1);
-    }
-  }
-  return std::string_view::npos;
+TDocumentStructure Structure(const std::string &path) {
+  TByteFile file;
+  if (OpenByteFile(file, path, false) != 0) Finding("the output cannot be read");
+  TDocumentStructure s = ReadDocumentStructure(file);
+  CloseByteFile(file);
+  return s;
 }
 
-// Where a missing table goes when no group follows: after the first line
-// end before the last "}", else before that brace, else at the very end.
-std::size_t InsideDocument(std::string_view in) {
-  std::size_t brace = in.rfind('}');
-  if (brace == std::string_view::npos) return in.size();
-  for (std::size_t at = 0; at < brace; ++at) {
-    if (in[at] == '\n') return at + 1;
-    if (in[at] == '\r') return at + 1 < brace && in[at + 1] == '\n' ? at + 2 : at + 1;
+// Whether a "\binN" in the input claims more than 1 MiB of data. The
+// library completes data cut short by the end of the file with zero bytes
+// (up to 16 MiB), which would make such runs slow to check.
+bool ClaimsMuchData(std::string_view in) {
+  for (std::size_t at = in.find("\\bin"); at != std::string_view::npos; at = in.find("\\bin", at + 1)) {
+    std::size_t d = at + 4;
+    std::uint64_t n = 0;
+    while (d < in.size() && in[d] >= '0' && in[d] <= '9' && n < (std::uint64_t{1} << 40)) n = n * 10 + static_cast<unsigned>(in[d++] - '0');
+    if (n > (std::uint64_t{1} << 20)) return true;
   }
-  return brace;
+  return false;
 }
 
-struct Places {
-  std::size_t fontStart, fontResume, colourStart, colourResume, contentEnd;
-};
-
-Places Locate(std::string_view in) {
-  Places p{};
-  std::size_t end = KeywordEnd(in, 0, "{\\FONTTBL");
-  if (end != std::string_view::npos) {
-    p.fontStart = end - 9;
-    std::size_t close = GroupEnd(in, end);
-    p.fontResume = close == std::string_view::npos ? in.size() : close;
-  } else {
-    std::size_t brace = in.size() > 1 ? KeywordEnd(in, 1, "{") : std::string_view::npos;
-    p.fontStart = p.fontResume = brace != std::string_view::npos ? brace - 1 : InsideDocument(in);
-  }
-  end = KeywordEnd(in, p.fontStart, "{\\COLORTBL");
-  if (end != std::string_view::npos) {
-    p.colourStart = end - 10;
-    std::size_t close = GroupEnd(in, end);
-    p.colourResume = close == std::string_view::npos ? in.size() : close;
-  } else {
-    std::size_t brace = KeywordEnd(in, p.fontResume, "{");
-    p.colourStart = p.colourResume = brace != std::string_view::npos ? brace - 1 : p.fontResume;
-  }
-  std::size_t close = GroupEnd(in, p.colourResume);
-  p.contentEnd = close != std::string_view::npos ? close - 1 : (in.empty() ? 0 : in.size() - 1);
-  return p;
-}
-
-std::string FontTable(const TRTF &doc) {
-  std::string table = "{\\fonttbl\r\n";
-  for (const T_Font &font : doc.Fonts) {
-    table += font.Entry.empty() ? "{\\f" + std::to_string(font.Number) + " " + font.Name + "}" : font.Entry;
-    table += "\r\n";
-  }
-  return table + "}\r\n";
-}
-
-std::string ColourTable(const TRTF &doc) {
-  std::string table = "{\\colortbl;\r\n";
-  for (const T_Color &c : doc.Colors) {
-    table += c.Entry.empty() ? "\\red" + std::to_string(c.Red) + "\\green" + std::to_string(c.Green) + "\\blue" +
-                                   std::to_string(c.Blue) + ";"
-                             : c.Entry;
-    table += "\r\n";
-  }
-  return table + "}\r\n";
-}
-
-std::string_view Slice(std::string_view in, std::size_t from, std::size_t to) {
-  return from < to ? in.substr(from, to - from) : std::string_view();
-}
+// Whether `text` stands at `at` in `out`.
+bool At(std::string_view out, std::size_t at, std::string_view text) { return out.substr(at, text.size()) == text; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static const std::string path = fuzz::PathOf("document.rtf");
   std::string_view in(reinterpret_cast<const char *>(data), size);
+
+  // Nothing added: nothing changes.
   fuzz::WriteBytes(path, in);
+  fuzz::WriteBytes(path + ".in", in);
+  Open(path.c_str(), 0, 0, 0, 0, 0);
+  if (Doc.Active != IsRtf(in)) Finding("a file opened that is not RTF, or one not opened that is");
+  Save();
+  if (fuzz::ReadBytes(path) != in) Finding("Open and Save with nothing added changed the file");
+  if (!IsRtf(in) || ClaimsMuchData(in)) return 0;
 
   Open(path.c_str(), 0, 0, 0, 0, 0);
-  if (!Doc.Active || Doc.IsNew) Finding("the document did not open");
-  Places p = Locate(in);
-  // The registries hold the entries of the two table groups and nothing else.
-  bool fontTable = KeywordEnd(in, 0, "{\\FONTTBL") != std::string_view::npos;
-  for (const T_Font &font : Doc.Fonts) {
-    if (!fontTable || font.Entry.empty() || Slice(in, p.fontStart, p.fontResume).find(font.Entry) == std::string_view::npos)
-      Finding("a font entry that is not in the font table");
-  }
-  for (const T_Color &colour : Doc.Colors) {
-    if (Slice(in, p.colourStart, p.colourResume).find(colour.Entry) == std::string_view::npos || colour.Entry.empty())
-      Finding("a colour entry that is not in the colour table");
-  }
-
-  GetColorID(size > 0 ? data[0] : 0, static_cast<std::int32_t>(size), 7);
-  WriteText(0, 1, 0, 2, 12, 1, 0, 100, 100, 1000, 500, "Fuzz Sans", "fuzz");
-  std::string expected(Slice(in, 0, p.fontStart));
-  expected += FontTable(Doc);
-  if (p.colourStart > p.fontResume) expected += Slice(in, p.fontResume, p.colourStart);
-  expected += ColourTable(Doc);
-  expected += Slice(in, p.colourResume, p.contentEnd);
-  expected += "\r\n";
-  for (const T_Block &block : Doc.Items.Blocks) expected += block.Text();
-  expected += "}\r\n";
-
+  // The font's name and the colour follow from the input's bytes, so that
+  // no input holds them by chance or by the fuzzer's learning: where the
+  // output holds them, they were inserted.
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::uint8_t b : in) hash = (hash ^ b) * 1099511628211u;
+  char name[32];
+  std::snprintf(name, sizeof name, "Fuzz %016llX", static_cast<unsigned long long>(hash));
+  const std::uint16_t red = static_cast<std::uint16_t>(hash), green = static_cast<std::uint16_t>(hash >> 16),
+                      blue = static_cast<std::uint16_t>(hash >> 32);
+  bool newColour = true;
+  for (const T_Color &c : Doc.Colors) newColour &= !(c.Red == red && c.Green == green && c.Blue == blue);
+  std::uint16_t colour = GetColorID(red, green, blue);
+  std::size_t fontsBefore = Doc.Fonts.size();
+  WriteText(0, 1, 0, 2, 12, colour, 0, 100, 100, 1000, 500, name, "fuzz");
+  bool newFont = Doc.Fonts.size() > fontsBefore;
+  std::uint16_t font = Doc.Fonts.back().Number;
+  WriteRect(10, 20, 30, 40, 0, 255, 20);
+  std::string items;
+  for (const T_Block &block : Doc.Items.Blocks) items += block.Text();
   Save();
   if (Doc.Active) Finding("the document is still active after Save");
-  if (!Doc.Fonts.empty() || !Doc.Colors.empty() || Doc.Items.Size != 0) Finding("Save kept entries");
-  std::string output = fuzz::ReadBytes(path);
-  if (output != expected) {
-    std::size_t at = 0;
-    while (at < output.size() && at < expected.size() && output[at] == expected[at]) ++at;
-    std::fprintf(stderr, "output differs from the promise at offset %zu (sizes %zu and %zu)\n", at, output.size(),
-                 expected.size());
-    Finding("the saved document");
+  std::string out = fuzz::ReadBytes(path);
+
+  const std::string f = "\\f" + std::to_string(font) + " " + name;
+  const std::string fontGroup = "{" + f + "}\r\n", fontBare = f + ";\r\n";
+  const std::string fontTable = "{\\fonttbl\r\n" + fontGroup + "}\r\n";
+  const std::string c = "\\red" + std::to_string(red) + "\\green" + std::to_string(green) + "\\blue" + std::to_string(blue) + ";\r\n";
+  const std::string colourTable = "{\\colortbl;\r\n" + c + "}\r\n", semicolonC = ";" + c;
+  const std::string content = "\r\n\\pard\\plain\r\n" + items;
+  // The rule: the input is the output less some bytes. The output holds
+  // the input's bytes in their order, and what it holds beyond them, in
+  // size, is the insertions and nothing more.
+  std::size_t i = 0;
+  for (std::size_t j = 0; j < out.size() && i < in.size(); ++j) i += out[j] == in[i];
+  if (i != in.size()) {
+    std::fprintf(stderr, "input offset %zu is not in the output\n", i);
+    Finding("an old byte changed or removed");
   }
+  // The insertions, found by the name and the colour that no input holds.
+  std::size_t inserted = 0, fontEntries = 0, fontTables = 0, colours = 0, semicolons = 0;
+  for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+    std::size_t start = at - (f.size() - std::strlen(name));
+    if (start >= 12 && At(out, start - 12, fontTable)) {
+      ++fontTables, inserted += fontTable.size();
+    } else if (start >= 1 && At(out, start - 1, fontGroup)) {
+      ++fontEntries, inserted += fontGroup.size();
+    } else if (At(out, start, fontBare)) {
+      ++fontEntries, inserted += fontBare.size();
+    } else {
+      Finding("the new font's name stands outside a font entry");
+    }
+  }
+  for (std::size_t at = out.find(c); at != std::string::npos; at = out.find(c, at + 1)) {
+    if (at >= 13 && At(out, at - 13, colourTable)) {
+      inserted += colourTable.size();
+    } else {
+      inserted += c.size();
+      semicolons += at > 0 && out[at - 1] == ';';  // perhaps one of its own: the last entry had none
+    }
+    ++colours;
+  }
+  std::size_t contentAt = out.find(content);
+  if (contentAt == std::string::npos || out.find(content, contentAt + 1) != std::string::npos) Finding("the new content is not there once");
+  inserted += content.size();
+  // Where the input never closes: its last token finished, the zero bytes
+  // its binary data lacks, its inner groups closed, and the closing brace.
+  TDocumentStructure old = Structure(path + ".in");
+  if (old.Close < 0) {
+    inserted += old.UnfinishedEnd.size() + static_cast<std::size_t>(old.MissingData) + 3;
+    if (old.OpenAtEnd > 1) inserted += static_cast<std::size_t>(old.OpenAtEnd - 1);
+  }
+  std::size_t extra = out.size() - in.size();
+  if (extra != inserted && !(semicolons > 0 && extra == inserted + 1)) {
+    std::fprintf(stderr, "%zu bytes more than the input, %zu inserted\n", extra, inserted);
+    Finding("bytes added that are no insertion");
+  }
+  if (newFont && (fontTables > 1 || (fontTables == 1) == (fontEntries > 0) || (fontTables == 0 && fontEntries == 0)))
+    Finding("the new font is not in the font tables once each, nor in one new table");
+  if (newColour ? colours != 1 : colours != 0) Finding("the new colour is not in one table once");
+  bool closedHere = old.Close < 0;
+
+  // Read back, the output holds what the text box points to, inside the document.
+  TDocumentStructure s = Structure(path);
+  bool fontFound = false, colourFound = false;
+  for (const T_Font &entry : s.Fonts) fontFound |= entry.Number == font && entry.Name == name;
+  for (const T_Color &entry : s.Colors) colourFound |= entry.Id == colour && entry.Red == red && entry.Blue == blue;
+  if (newFont && !fontFound) Finding("the new font is not read back under its number");
+  if (newColour && !colourFound) Finding("the new colour is not read back at the text box's index");
+  // Just before the brace that closes the document: the old one, or the
+  // one written after it where the document never closed.
+  if (s.Close < 0 || static_cast<std::size_t>(s.Close) != contentAt + content.size()) Finding("the content is not where the document closes");
+  if (closedHere && static_cast<std::size_t>(s.Close) + 3 != out.size()) Finding("bytes after the closing brace that was added");
   return 0;
 }

@@ -1,16 +1,19 @@
-// The scanner's four operations over any bytes, in any order, each checked
-// against a plain reading of the rules over the same bytes: the result and
-// the position afterwards.
+// The scanner's tokens over any bytes, checked against what a token is:
+// the tokens cover the bytes in order, each where the one before ended
+// (after a "\binN", N bytes later); a run of text holds no brace or
+// backslash; a brace is one byte; a control word is "\", its letters, its
+// number and at most one space. And where the reader's buffer happens to
+// end changes nothing: the same bytes read from a file in which they stand
+// across the buffer's edge give the same tokens.
 //
-// Input: byte 0 places the document so that the reader's buffer ends that
-// many bytes into it; byte 1 gives the number of operations (1 to 8); then
-// two bytes per operation, which one and with which keyword and stop byte;
-// the rest is the document.
+// Input: byte 0 places the bytes so that the buffer ends that many bytes
+// into them; the rest are the bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "existing/scanner.h"
 #include "workspace.h"
@@ -19,139 +22,116 @@ using namespace vandrix;
 
 namespace {
 
-// The keywords that the library searches for.
-constexpr std::string_view Keywords[] = {"\\FONTTBL", "{\\F", "\\COLORTBL", "\\", "{\\FONTTBL", "{\\COLORTBL", "{"};
-constexpr char Stops[] = {';', '}', '{', '\\', ' ', '\0', 'x', '\n'};
-
-[[noreturn]] void Finding(const char *operation, std::size_t step) {
-  std::fprintf(stderr, "scanner: %s, operation %zu, differs from the rules\n", operation, step);
+[[noreturn]] void Finding(const char *what, std::int64_t at) {
+  std::fprintf(stderr, "scanner: %s at %lld\n", what, static_cast<long long>(at));
   std::abort();
 }
 
-// The rules over a string, `at` being the position.
-struct Model {
-  std::string_view bytes;
-  std::size_t at = 0;
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-  bool End() const { return at >= bytes.size(); }
-  unsigned char Next() { return static_cast<unsigned char>(bytes[at++]); }
-
-  bool SeekKeyword(std::string_view keyword) {
-    std::size_t i = 1;
-    while (!End()) {
-      unsigned char b = Next();
-      if (b >= 0x61 && b <= 0x7A) b = static_cast<unsigned char>(b - 32);
-      if (b == static_cast<unsigned char>(keyword[i - 1])) {
-        if (i == keyword.size()) return true;
-        ++i;
-      } else {
-        i = 1;
-      }
-    }
-    return false;
-  }
-
-  bool SkipToGroupEnd() {
-    std::int16_t depth = 1;
-    for (;;) {
-      if (End()) return false;
-      unsigned char b = Next();
-      if (b == '{') depth = static_cast<std::int16_t>(depth + 1);
-      if (b == '}') {
-        if (depth == 1) return true;
-        depth = static_cast<std::int16_t>(depth - 1);
-      }
-    }
-  }
-
-  std::string ReadGroupText(std::string_view keyword) {
-    if (!SeekKeyword(keyword)) return {};
-    std::string text;
-    std::int16_t depth = 1;
-    for (;;) {
-      if (End()) return {};
-      unsigned char b = Next();
-      if (b == '{') depth = static_cast<std::int16_t>(depth + 1);
-      if (b == '}') {
-        if (depth == 1) break;
-        depth = static_cast<std::int16_t>(depth - 1);
-      }
-      text += static_cast<char>(b);
-    }
-    return End() ? std::string() : text;
-  }
-
-  std::string ReadUntilChar(std::string_view keyword, char stop) {
-    if (!SeekKeyword(keyword)) return {};
-    std::string text;
-    for (;;) {
-      if (End()) break;
-      char b = static_cast<char>(Next());
-      if (b == stop) break;
-      text += b;
-    }
-    return End() ? std::string() : text;
-  }
+struct TSeen {
+  TTokenKind Kind;
+  std::int64_t Start, End;
+  std::string Text;  // a run's bytes; a word's letters and number
 };
+
+std::vector<TSeen> Read(const std::string &path, std::int64_t from, std::int64_t pad) {
+  TByteFile file;
+  if (OpenByteFile(file, path, false) != 0) std::abort();
+  if (from > 0) {  // fill the buffer from 0, so that it ends inside the bytes
+    Buffered(file);
+    SeekTo(file, from);
+  }
+  std::vector<TSeen> seen;
+  TToken t;
+  while (NextToken(file, t)) {
+    TSeen s{t.Kind, t.Start - pad, t.End - pad, {}};
+    if (t.Kind == TTokenKind::Text) {
+      // A run that the buffer cuts in two is one run.
+      if (!seen.empty() && seen.back().Kind == TTokenKind::Text && seen.back().End == s.Start) {
+        seen.back().End = s.End;
+        seen.back().Text += t.Text;
+        continue;
+      }
+      s.Text = t.Text;
+    }
+    if (t.Kind == TTokenKind::Word) s.Text = std::string(t.Word()) + (t.HasNumber ? std::to_string(t.Number) : "");
+    seen.push_back(std::move(s));
+  }
+  CloseByteFile(file);
+  return seen;
+}
+
+void Check(std::string_view in, const std::vector<TSeen> &tokens) {
+  std::int64_t at = 0;
+  for (const TSeen &t : tokens) {
+    if (t.Start != at || t.End <= t.Start || t.End > static_cast<std::int64_t>(in.size())) Finding("a token out of place", t.Start);
+    std::string_view bytes = in.substr(static_cast<std::size_t>(t.Start), static_cast<std::size_t>(t.End - t.Start));
+    at = t.End;
+    switch (t.Kind) {
+      case TTokenKind::GroupStart:
+      case TTokenKind::GroupEnd:
+        if (bytes != (t.Kind == TTokenKind::GroupStart ? "{" : "}")) Finding("a brace that is not one", t.Start);
+        break;
+      case TTokenKind::Text:
+        if (bytes.find_first_of("{}\\") != std::string_view::npos || bytes != t.Text) Finding("a run of text", t.Start);
+        break;
+      case TTokenKind::Symbol:
+        if (bytes[0] != '\\' || bytes.size() > 2 || (bytes.size() == 2 && IsLetter(bytes[1]))) Finding("a symbol", t.Start);
+        if (bytes.size() == 1 && t.End != static_cast<std::int64_t>(in.size())) Finding("a lone backslash", t.Start);
+        break;
+      case TTokenKind::Word: {
+        std::size_t i = 1;
+        while (i < bytes.size() && IsLetter(bytes[i])) ++i;
+        std::size_t letters = i;
+        if (letters == 1) Finding("a word without letters", t.Start);
+        if (i < bytes.size() && bytes[i] == '-') ++i;
+        std::size_t digits = i;
+        while (i < bytes.size() && IsDigit(bytes[i])) ++i;
+        if (i < bytes.size() && bytes[i] == ' ') ++i;
+        if (i != bytes.size()) Finding("a word with more than its number and space", t.Start);
+        // It ends where the word does: no digit of its number, nor (without
+        // a number) a letter or its space, was left behind.
+        if (t.End < static_cast<std::int64_t>(in.size()) && bytes.back() != ' ') {
+          char next = in[static_cast<std::size_t>(t.End)];
+          bool numbered = IsDigit(bytes.back());
+          if (IsDigit(next) || (!numbered && (IsLetter(next) || next == ' '))) Finding("a word cut short", t.Start);
+        }
+        std::string_view word = bytes.substr(1, letters - 1);
+        std::int64_t number = 0;
+        bool hasNumber = false;
+        for (std::size_t k = digits; k < bytes.size() && IsDigit(bytes[k]); ++k, hasNumber = true) {
+          if (number < 100000000000000000) number = number * 10 + (bytes[k] - '0');
+        }
+        if (hasNumber && bytes[letters] == '-') number = -number;
+        if (word == "bin" && hasNumber && number > 0) {
+          std::int64_t left = static_cast<std::int64_t>(in.size()) - at;
+          at += number < left ? number : left;
+        }
+        break;
+      }
+    }
+  }
+  if (at != static_cast<std::int64_t>(in.size())) Finding("bytes left unread", at);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  if (size < 2) return -1;
-  std::size_t boundary = data[0];
-  std::size_t operations = 1 + data[1] % 8;
-  if (size < 2 + 2 * operations) return -1;
-  const std::uint8_t *program = data + 2;
-  std::string_view bytes(reinterpret_cast<const char *>(program + 2 * operations), size - 2 - 2 * operations);
-
-  // The document stands after filler, so that the buffer that the first
-  // read fills ends `boundary` bytes into it.
-  std::size_t offset = TByteFile::Capacity - boundary;
-  static const std::string path = fuzz::PathOf("scanned.rtf");
-  std::string file(offset, 'x');
-  file.append(bytes);
-  fuzz::WriteBytes(path, file);
-
-  TByteFile scanned;
-  if (OpenByteFile(scanned, path, false) != 0) std::abort();
-  ReadByte(scanned);
-  SeekTo(scanned, static_cast<std::int64_t>(offset));
-  Model model{bytes};
-
-  for (std::size_t step = 0; step < operations; ++step) {
-    std::uint8_t op = program[2 * step], arg = program[2 * step + 1];
-    std::string_view keyword = Keywords[arg % std::size(Keywords)];
-    char stop = Stops[(arg / std::size(Keywords)) % std::size(Stops)];
-    const char *name = "";
-    switch (op % 5) {
-      case 0:
-        name = "SeekKeyword";
-        if (SeekKeyword(scanned, keyword) != model.SeekKeyword(keyword)) Finding(name, step);
-        break;
-      case 1:
-        name = "SkipToGroupEnd";
-        if (SkipToGroupEnd(scanned) != model.SkipToGroupEnd()) Finding(name, step);
-        break;
-      case 2:
-        name = "ReadGroupText";
-        if (ReadGroupText(scanned, keyword) != model.ReadGroupText(keyword)) Finding(name, step);
-        break;
-      case 3:
-        name = "ReadUntilChar";
-        if (ReadUntilChar(scanned, keyword, stop) != model.ReadUntilChar(keyword, stop)) Finding(name, step);
-        break;
-      default: {
-        // A seek between searches, as Open and the merge make them.
-        std::size_t to = bytes.empty() ? 0 : arg % (bytes.size() + 1);
-        name = "seek";
-        SeekTo(scanned, static_cast<std::int64_t>(offset + to));
-        model.at = to;
-        break;
-      }
-    }
-    if (scanned.Position != static_cast<std::int64_t>(offset + model.at)) Finding(name, step);
-    if (AtEnd(scanned) != model.End()) Finding(name, step);
+  if (size == 0) return 0;
+  static const std::string alone = fuzz::PathOf("alone.rtf"), edge = fuzz::PathOf("edge.rtf");
+  std::string_view in(reinterpret_cast<const char *>(data) + 1, size - 1);
+  std::int64_t pad = static_cast<std::int64_t>(TByteFile::Capacity) - data[0];
+  fuzz::WriteBytes(alone, in);
+  fuzz::WriteBytes(edge, std::string(static_cast<std::size_t>(pad), ' ') + std::string(in));
+  std::vector<TSeen> tokens = Read(alone, 0, 0);
+  Check(in, tokens);
+  std::vector<TSeen> shifted = Read(edge, pad, pad);
+  if (shifted.size() != tokens.size()) Finding("a different count of tokens across the buffer's edge", data[0]);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const TSeen &a = tokens[i], &b = shifted[i];
+    if (a.Kind != b.Kind || a.Start != b.Start || a.End != b.End || a.Text != b.Text) Finding("another token across the buffer's edge", a.Start);
   }
-  CloseByteFile(scanned);
   return 0;
 }
