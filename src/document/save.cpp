@@ -6,7 +6,7 @@
 #include "document/failure.h"
 #include "document/numbers.h"
 #include "existing/merge.h"
-#include "items/pictures.h"
+#include "items/picture_data.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
 #include "vandrix.h"
