@@ -49,7 +49,7 @@ void AppendItem(TRTF &doc, std::string_view text) {
 void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {
   std::string file(pictureFile);
   CommitItem(doc, end);
-  doc.Items.Pictures.push_back(T_Text{doc.Items.Size, std::move(file)});
+  doc.Items.Pictures.push_back(T_PicturePlace{doc.Items.Size, std::move(file)});
 }
 
 }  // namespace vandrix

@@ -35,7 +35,7 @@ struct T_Color {
 // A picture item. Its head line is in the item text like any other item;
 // `End` is the offset in the item text just after that line, where the
 // picture file's data goes when the document is saved.
-struct T_Text {
+struct T_PicturePlace {
   std::size_t End = 0;
   std::string PictureFile;
 };
@@ -57,7 +57,7 @@ struct T_Block {
 // to the size of the text.
 struct T_ItemList {
   std::vector<T_Block> Blocks;
-  std::vector<T_Text> Pictures;  // in item order; offsets count across blocks
+  std::vector<T_PicturePlace> Pictures;  // in item order; offsets count across blocks
   std::size_t Size = 0;          // bytes in all blocks
 };
 
