@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -10,10 +11,13 @@
 namespace vandrix {
 
 struct TWriter {
-  static constexpr std::size_t Capacity = std::size_t{256} << 10;
+  // The buffer, and the most that one write to the file holds.
+  static constexpr std::size_t Capacity = std::size_t{1} << 20;
   platform::FileHandle File = platform::NoFile;
   std::unique_ptr<char[]> Buffer{new char[Capacity]};
   std::size_t Used = 0;
+  // When set, the bytes are collected here instead of written to File.
+  std::string *Memory = nullptr;
 };
 
 // Writes the buffered bytes to the file; a failure is fatal.

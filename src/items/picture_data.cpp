@@ -28,7 +28,7 @@ constexpr std::array<char, 512> HexPairs = [] {
   return pairs;
 }();
 
-constexpr std::size_t ReadBlock = std::size_t{64} << 10;
+constexpr std::size_t ReadBlock = std::size_t{1} << 20;
 
 // Writes the two digits of each of the `n` bytes to `digits`.
 void ToHex(const unsigned char *bytes, std::size_t n, char *digits) {

@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   expected += ColourTable(Doc);
   expected += Slice(in, p.colourResume, p.contentEnd);
   expected += "\r\n";
-  for (const T_Block &block : Doc.Items.Blocks) expected += block.Text();
+  expected.append(Doc.Items.Buffer.get(), Doc.Items.Used);  // a few items: all still buffered
   expected += "}\r\n";
 
   Save();
