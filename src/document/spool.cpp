@@ -37,7 +37,13 @@ void SpoolItems(TRTF &doc) {
       }
     }
     if (items.Error == 0) items.Error = WriteAll(files.Spool, bytes);
-    if (items.Error == 0) items.Spooled += bytes.size();
+    if (items.Error == 0) {
+      // A new document's spool is mostly the document itself: the disk may
+      // start on it. An opened document's is copied and then given up.
+      if (doc.IsNew && (items.Spooled + bytes.size()) / WritebackStep != items.Spooled / WritebackStep)
+        platform::StartWriteback(files.Spool);
+      items.Spooled += bytes.size();
+    }
   }
   if (oversized) {
     items.Buffer.reset();

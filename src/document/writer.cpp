@@ -18,6 +18,11 @@ void WriteOut(TWriter &writer, const char *data, std::size_t size) {
     Check(platform::Write(writer.File, data, n));
     data += n;
     size -= n;
+    writer.Unsynced += n;
+  }
+  if (writer.Unsynced >= WritebackStep) {
+    platform::StartWriteback(writer.File);
+    writer.Unsynced = 0;
   }
 }
 

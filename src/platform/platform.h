@@ -43,6 +43,11 @@ int Close(FileHandle file);
 // inside the kernel where it can; `from`'s position is not used.
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
 
+// Asks the system to start writing the file's data to the disk now, without
+// waiting for it, so that the FlushFile at the end has less left to do. A
+// hint: nothing is reported.
+void StartWriteback(FileHandle file);
+
 // Returns once the file's data and size are on the disk.
 int FlushFile(FileHandle file);
 

@@ -228,6 +228,14 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
   return 0;
 }
 
+void StartWriteback(FileHandle file) {
+#if defined(__linux__)
+  sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 int FlushFile(FileHandle file) {
   if (fsync(Fd(file)) != 0) return ErrorNumber(errno, "");
   return 0;

@@ -139,6 +139,9 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
   return error;
 }
 
+// Windows' lazy writer starts on its own; FlushFileBuffers does the rest.
+void StartWriteback(FileHandle) {}
+
 int FlushFile(FileHandle file) {
   if (!FlushFileBuffers(Handle(file))) return LastError();
   return 0;

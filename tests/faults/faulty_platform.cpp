@@ -21,6 +21,7 @@ int Seek(FileHandle file, std::int64_t position);
 int Size(FileHandle file, std::int64_t &size);
 int Close(FileHandle file);
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
+void StartWriteback(FileHandle file);
 int FlushFile(FileHandle file);
 int Replace(FileHandle file, const std::string &scratch, const std::string &target);
 int FlushDirectory(const std::string &target);
@@ -163,6 +164,9 @@ int Delete(const std::string &path) {
   if (int error = Enter("Delete")) return error;
   return Outcome(real::Delete(path));
 }
+
+// A hint reports nothing: passed through uncounted.
+void StartWriteback(FileHandle file) { real::StartWriteback(file); }
 
 // Giving up a scratch file reports nothing: it is passed through uncounted.
 void DiscardScratch(FileHandle file, const std::string &scratch) { real::DiscardScratch(file, scratch); }
