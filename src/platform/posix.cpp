@@ -78,8 +78,10 @@ std::string HiddenName(const std::string &dir, unsigned attempt) {
 // What a new file in place of `target` keeps of it: the owner and group
 // where the saving user may give them (root always; anyone else the group
 // when they are in it), the extended attributes that can be set (ACLs are
-// among them), then the permission bits, which chown may have cleared.
-void KeepWhatTheFileWas(int fd, const std::string &target, const struct stat &st) {
+// among them), then the permission bits, which chown may have cleared. The
+// owner, group and attributes are taken as far as the system allows; the
+// bits are the one thing that must be kept, and their failure is the error.
+int KeepWhatTheFileWas(int fd, const std::string &target, const struct stat &st) {
   if (fchown(fd, st.st_uid, st.st_gid) != 0) {
     int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     (void)ignored;
@@ -99,8 +101,7 @@ void KeepWhatTheFileWas(int fd, const std::string &target, const struct stat &st
       if (length >= 0) fsetxattr(fd, name, value.get(), static_cast<std::size_t>(length), 0);
     }
   }
-  int ignored = fchmod(fd, st.st_mode & 07777);
-  (void)ignored;
+  return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -149,7 +150,11 @@ int CreateScratch(const std::string &name, FileHandle &file, std::string &scratc
     fd = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, named);
   }
-  if (exists) KeepWhatTheFileWas(fd, target, st);
+  if (int error = exists ? KeepWhatTheFileWas(fd, target, st) : 0) {
+    close(fd);
+    if (!named.empty()) unlink(named.c_str());
+    return ErrorNumber(error, target);
+  }
   file = fd;
   scratch = named;
   return 0;
