@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -210,6 +211,131 @@ TEST(Pictures, ReadOnlyFileIsEmbeddedAsUsual) {
   EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), "{\\rtf1\\ansicpg1251\r\n\\margl0\\margr0\\margt0\\margb0\r\n" + head +
                                                  "89504E47}}}}}\r\n" + head + "01FE}}}}}\r\n}\r\n"));
   chmod("locked", 0755);
+}
+
+// What a replaced document keeps of the file it was.
+struct Kept {
+  struct stat st;
+  std::string user;  // the user.origin attribute
+  std::string acl;   // the access ACL, as the kernel keeps it
+};
+
+std::string Attribute(const char *path, const char *name) {
+  char value[256];
+  ssize_t n = getxattr(path, name, value, sizeof value);
+  return n < 0 ? std::string("(none: ") + std::strerror(errno) + ")" : std::string(value, static_cast<std::size_t>(n));
+}
+
+Kept What(const char *path) {
+  Kept kept;
+  EXPECT_EQ(stat(path, &kept.st), 0);
+  kept.user = Attribute(path, "user.origin");
+  kept.acl = Attribute(path, "system.posix_acl_access");
+  return kept;
+}
+
+// An access ACL in the kernel's form: the owner rw, user 4242 r, the owning
+// group r, mask r, others nothing.
+std::string AccessAcl() {
+  std::string acl;
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // version
+  const std::uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 4242}, {0x04, 4, 0xFFFFFFFF},
+                                      {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+  for (const auto &e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+class Saved : public ::testing::Test {
+ protected:
+  void SetUp() override { Doc = TRTF{}; }
+  ScratchDirectory dir;
+};
+
+// A service running as root saves a user's document: it stays the user's,
+// with its group, its mode, its extended attributes and its ACL, through a
+// new document and through a merge.
+TEST_F(Saved, DocumentKeepsOwnerGroupAttributesAndAcl) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+  WriteFile("doc.rtf", Old);
+  ASSERT_EQ(chown("doc.rtf", 4242, 4343), 0);
+  ASSERT_EQ(chmod("doc.rtf", 0640), 0);
+  if (setxattr("doc.rtf", "user.origin", "scanner 7", 9, 0) != 0) GTEST_SKIP() << "no user. attributes here: " << std::strerror(errno);
+  std::string acl = AccessAcl();
+  bool acls = setxattr("doc.rtf", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  Kept before = What("doc.rtf");
+  for (int merge = 0; merge < 2; ++merge) {
+    if (merge) {
+      Open("doc.rtf", 0, 0, 0, 0, 1);
+    } else {
+      Create("doc.rtf", 0, 0, 0, 0);
+      WritePage();
+    }
+    Save();
+    Kept after = What("doc.rtf");
+    EXPECT_NE(after.st.st_ino, before.st.st_ino) << "not a new file";
+    EXPECT_EQ(after.st.st_uid, 4242u);
+    EXPECT_EQ(after.st.st_gid, 4343u);
+    EXPECT_EQ(after.st.st_mode & 07777, before.st.st_mode & 07777);
+    EXPECT_EQ(after.user, "scanner 7");
+    if (acls) {
+      EXPECT_EQ(after.acl, before.acl);
+    }
+    before.st.st_ino = after.st.st_ino;
+  }
+  if (!acls) GTEST_SKIP() << "ACLs are not supported here; the rest held";
+}
+
+// A symbolic link to a file that does not exist yet, even through a second
+// link: the file is created where the links point, and they stay links.
+TEST_F(Saved, DanglingLinkCreatesTheFileItPointsTo) {
+  fs::create_directory("real");
+  fs::create_symlink("real/doc.rtf", "inner.rtf");
+  fs::create_symlink("inner.rtf", "outer.rtf");
+  Create("outer.rtf", 0, 0, 0, 0);
+  WritePage();
+  Save();
+  EXPECT_TRUE(fs::is_symlink("outer.rtf"));
+  EXPECT_TRUE(fs::is_symlink("inner.rtf"));
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status("real/doc.rtf")));
+  EXPECT_EQ(ReadFile("real/doc.rtf"), "{\\rtf1\\ansicpg1251\r\n\\margl0\\margr0\\margt0\\margb0\r\n\\page\r\n}\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("real"), fs::directory_iterator()), 1);
+}
+
+// A document with another hard link, such as a snapshot: the document's
+// name gets the new file, and the other name keeps the old content.
+TEST_F(Saved, HardLinkedDocumentLeavesTheOtherNameAlone) {
+  WriteFile("doc.rtf", Old);
+  ASSERT_EQ(link("doc.rtf", "snapshot.rtf"), 0);
+  Create("doc.rtf", 0, 0, 0, 0);
+  WritePage();
+  Save();
+  EXPECT_EQ(ReadFile("snapshot.rtf"), Old);
+  EXPECT_EQ(ReadFile("doc.rtf"), "{\\rtf1\\ansicpg1251\r\n\\margl0\\margr0\\margt0\\margb0\r\n\\page\r\n}\r\n");
+  struct stat st;
+  ASSERT_EQ(stat("snapshot.rtf", &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// While the items are written, and at every step of the save, the spool and
+// the new document have no name: only the old document is to be seen.
+TEST_F(Saved, ScratchFilesHaveNoName) {
+  WriteFile("doc.rtf", Old);
+  Create("doc.rtf", 0, 0, 0, 0);
+  std::string text(300000, 'n');
+  for (int i = 0; i < 10; ++i) WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text.c_str());
+  ASSERT_GT(Doc.Items.Spooled, 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(ReadFile("doc.rtf"), Old);
+  Save();
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_NE(ReadFile("doc.rtf"), Old);
 }
 
 }  // namespace

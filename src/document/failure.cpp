@@ -14,6 +14,8 @@ namespace {
   if (files.Input != platform::NoFile) platform::Close(files.Input);
   if (files.Output != platform::NoFile) platform::Close(files.Output);
   if (!files.Scratch.empty()) platform::Delete(files.Scratch);
+  if (files.Spool != platform::NoFile) platform::Close(files.Spool);
+  if (!files.SpoolScratch.empty()) platform::Delete(files.SpoolScratch);
   platform::Fatal(code, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)));
 }
 

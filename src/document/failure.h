@@ -1,6 +1,7 @@
 // The fatal path: a failed file operation, or running out of memory, ends
-// the process with the error number, after removing the scratch file of a
-// save in progress so that the document on disk stays as it was.
+// the process with the error number, after removing the scratch files of a
+// save in progress (the new document's and the items' spool) so that the
+// document on disk stays as it was.
 #pragma once
 
 #include <new>

@@ -1,46 +1,27 @@
-// Save: the document is written to a scratch file beside it, which replaces
-// the document only once it is whole. A fatal failure removes the scratch
-// file, so the document on disk is either the old file or the new one.
+// Save: the document is written to a scratch file beside it, flushed to the
+// disk, and only then put in place of the document, whose directory is
+// flushed in turn. A fatal failure removes the scratch file, so the document
+// on disk is either the old file or the new one.
+//
+// A new document's items are mostly on disk already, in the spool behind
+// the header as it stood when the spool was made. When the header is still
+// the same, and no picture's data has to go in among the spooled items, the
+// spool is finished in place and becomes the document. Otherwise (a font or
+// colour registered after the first items were spooled, a picture among
+// them, or an opened document) the items are copied from the spool to the
+// new file, inside the kernel where it can.
 #include "document/save.h"
 
 #include "document/failure.h"
 #include "document/numbers.h"
+#include "document/spool.h"
 #include "existing/merge.h"
-#include "items/pictures.h"
+#include "items/picture_data.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
 #include "vandrix.h"
 
 namespace vandrix {
-
-void WriteDocumentHeader(TRTF &doc, TWriter &out) {
-  std::string header = "{\\rtf1";
-  AppendControlWord(header, "\\ansicpg", doc.CodePage);
-  PutLine(out, header);
-  WriteFontTable(doc, out);
-  WriteColorTable(doc, out);
-}
-
-void WriteItems(TRTF &doc, TWriter &out) {
-  T_ItemList &items = doc.Items;
-  std::size_t base = 0, picture = 0;
-  for (T_Block &block : items.Blocks) {
-    std::string_view bytes = block.Text();
-    std::size_t from = 0;
-    while (picture < items.Pictures.size() && items.Pictures[picture].End <= base + bytes.size()) {
-      std::size_t at = items.Pictures[picture].End - base;
-      Put(out, bytes.substr(from, at - from));
-      WritePictureData(out, items.Pictures[picture].PictureFile);
-      from = at;
-      ++picture;
-    }
-    Put(out, bytes.substr(from));
-    base += bytes.size();
-    block.Data.reset();
-  }
-  items = {};
-}
-
 namespace {
 
 std::string MarginsLine(const TRTF &doc) {
@@ -52,31 +33,97 @@ std::string MarginsLine(const TRTF &doc) {
   return line;
 }
 
+// The items from offset `from` on, with the pictures' data in their places.
+void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
+  T_ItemList &items = doc.Items;
+  Check(items.Error);
+  for (const T_PicturePlace &picture : items.Pictures) {
+    if (picture.End < from) continue;
+    CopyItems(doc, from, picture.End, out);
+    WritePictureData(out, picture.PictureFile);
+    from = picture.End;
+  }
+  CopyItems(doc, from, items.Size, out);
+}
+
+// Whether the spool can become the document: it holds the header that the
+// document has now, and every picture's data goes after the spooled items.
+bool SpoolIsTheDocument(TRTF &doc) {
+  const T_ItemList &items = doc.Items;
+  if (doc.Files.Spool == platform::NoFile || !doc.IsNew) return false;
+  if (!items.Pictures.empty() && items.Pictures.front().End < items.Spooled) return false;
+  return items.Header == DocumentHeader(doc);
+}
+
 void SaveDocument(TRTF &doc) {
   T_Files &files = doc.Files;
+  Check(doc.Items.Error);
   TWriter out;
-  Check(platform::CreateScratch(doc.FileName, files.Output, files.Scratch));
-  out.File = files.Output;
-  if (doc.IsNew) {
-    WriteDocumentHeader(doc, out);
-    PutLine(out, MarginsLine(doc));
-    WriteItems(doc, out);
+  if (SpoolIsTheDocument(doc)) {
+    files.Output = files.Spool;
+    files.Scratch = files.SpoolScratch;
+    files.Spool = platform::NoFile;
+    files.SpoolScratch.clear();
+    out.File = files.Output;
+    WriteItemsFrom(doc, out, doc.Items.Spooled);
+    doc.Items = {};
+    doc.Fonts = {};  // written with the header, as the table writers would leave them
+    doc.Colors = {};
     PutLine(out, "}");
   } else {
-    // An opened document keeps its old bytes; the merge writes the items
-    // where they go among them.
-    MergeExistingDocument(doc, out);
+    Check(platform::CreateScratch(doc.FileName, files.Output, files.Scratch));
+    out.File = files.Output;
+    if (doc.IsNew) {
+      WriteDocumentHeader(doc, out);
+      PutLine(out, MarginsLine(doc));
+      WriteItems(doc, out);
+      PutLine(out, "}");
+    } else {
+      // An opened document keeps its old bytes; the merge writes the items
+      // where they go among them, and the closing brace.
+      MergeExistingDocument(doc, out);
+    }
   }
   Flush(out);
+  Check(platform::FlushFile(files.Output));
   platform::FileHandle output = files.Output;
   files.Output = platform::NoFile;
-  Check(platform::Close(output));
-  Check(platform::Replace(files.Scratch, doc.FileName));
+  Check(platform::Replace(output, files.Scratch, doc.FileName));
   files.Scratch.clear();
-  ResetTables(doc);  // the registries and items are written: release them
+  Check(platform::FlushDirectory(doc.FileName));
+  ResetTables(doc);  // the registries, the items and their spool are written: release them
 }
 
 }  // namespace
+
+void WriteDocumentHeader(TRTF &doc, TWriter &out) {
+  std::string header = "{\\rtf1";
+  AppendControlWord(header, "\\ansicpg", doc.CodePage);
+  PutLine(out, header);
+  WriteFontTable(doc, out);
+  WriteColorTable(doc, out);
+}
+
+std::string DocumentHeader(TRTF &doc) {
+  std::string header;
+  TWriter out;
+  out.Memory = &header;
+  std::vector<T_Font> fonts = doc.Fonts;
+  std::vector<T_Color> colors = doc.Colors;
+  WriteDocumentHeader(doc, out);
+  PutLine(out, MarginsLine(doc));
+  Flush(out);
+  doc.Fonts = std::move(fonts);
+  doc.Colors = std::move(colors);
+  return header;
+}
+
+void WriteItems(TRTF &doc, TWriter &out) {
+  WriteItemsFrom(doc, out, 0);
+  DiscardSpool(doc);
+  doc.Items = {};
+}
+
 }  // namespace vandrix
 
 using namespace vandrix;

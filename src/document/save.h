@@ -1,6 +1,8 @@
 // Saving the active document.
 #pragma once
 
+#include <string>
+
 #include "document/state.h"
 #include "document/writer.h"
 
@@ -10,8 +12,13 @@ namespace vandrix {
 // then the font table and the colour table.
 void WriteDocumentHeader(TRTF &doc, TWriter &out);
 
-// Every item, in order, each picture's data line after its head; the item
-// list is released as it is written.
+// What stands before a new document's items: the beginning above and the
+// margins line, as they are now; the registries are kept.
+std::string DocumentHeader(TRTF &doc);
+
+// Every item, in order, each picture's data line after its head, written at
+// the position of `out`; the item list and its spool are released. A write
+// of the spool that failed during a content call is fatal here.
 void WriteItems(TRTF &doc, TWriter &out);
 
 }  // namespace vandrix

@@ -34,40 +34,38 @@ struct TFontNumbers {
   std::int64_t Highest = -1;  // the highest number used, 65535 or more included
 };
 
-// A picture item. Its head line is in the item text like any other item;
-// `End` is the offset in the item text just after that line, where the
-// picture file's data goes when the document is saved.
-struct T_Text {
-  std::size_t End = 0;
+// A picture's place in the item text: `End` is the offset in the item text
+// just after the picture's head line, where the picture file's data goes
+// when the document is saved.
+struct T_PicturePlace {
+  std::uint64_t End = 0;
   std::string PictureFile;
 };
 
-// A block of item text, in memory from the platform layer.
-struct T_Block {
-  struct Release {
-    std::size_t Capacity = 0;
-    void operator()(char *data) const { platform::ReleaseBlock(data, Capacity); }
-  };
-  std::unique_ptr<char[], Release> Data;
-  std::size_t Size = 0;
-  std::size_t Capacity() const { return Data.get_deleter().Capacity; }
-  std::string_view Text() const { return {Data.get(), Size}; }
-};
-
 // The items of the document as the lines that Save writes, each ended with
-// CR LF, packed into large blocks: appending is O(1) and memory stays close
-// to the size of the text.
+// CR LF. They go to disk as they come: one reused buffer of about 1 MiB is
+// written, whenever it is full, to the spool, a scratch file in the
+// document's directory (Doc.Files.Spool). For a new document the spool
+// starts with the header as it stood when the spool was made, so that Save
+// can finish the spool in place when the header is still the same.
 struct T_ItemList {
-  std::vector<T_Block> Blocks;
-  std::vector<T_Text> Pictures;  // in item order; offsets count across blocks
-  std::size_t Size = 0;          // bytes in all blocks
+  std::unique_ptr<char[]> Buffer;  // the items not yet in the spool
+  std::size_t Capacity = 0;        // of Buffer: 1 MiB, or one item larger than that
+  std::size_t Used = 0;            // bytes in Buffer
+  std::uint64_t Size = 0;          // bytes of all items
+  std::uint64_t Spooled = 0;       // bytes of the items in the spool, the first ones
+  std::string Header;              // what the spool holds before the items
+  std::vector<T_PicturePlace> Pictures;  // in item order
+  int Error = 0;                   // a failed write to the spool, fatal at the next Save
 };
 
 // The files of an Open or a Save in progress: what the fatal path cleans up.
 struct T_Files {
   platform::FileHandle Output = platform::NoFile;
-  std::string Scratch;  // the scratch file being written, renamed over the document at the end
+  std::string Scratch;  // the name of Output, a scratch file put over the document at the end; empty while unnamed
   platform::FileHandle Input = platform::NoFile;  // a document or picture being read
+  platform::FileHandle Spool = platform::NoFile;  // the items' scratch file
+  std::string SpoolScratch;                       // its name; empty while unnamed
 };
 
 struct TRTF {
@@ -101,12 +99,15 @@ struct TRTF {
 
 extern TRTF Doc;
 
-// Releases every font, colour and item, and gives the code page its default.
+// Releases every font, colour and item, the items' scratch file included,
+// and gives the code page its default.
 void ResetTables(TRTF &doc);
 
 // An item is written in place: ReserveItem gives room for up to `size`
 // bytes at the end of the item list, and CommitItem appends what was
-// written there, up to `end`, as the next item.
+// written there, up to `end`, as the next item. Making room may write the
+// items before it to the spool; a failure of that write is held in
+// Items.Error, not reported during the call.
 char *ReserveItem(TRTF &doc, std::size_t size);
 void CommitItem(TRTF &doc, char *end);
 

@@ -5,10 +5,32 @@
 #include "document/failure.h"
 
 namespace vandrix {
+namespace {
+
+// Writes `size` bytes in writes of at most Capacity; a failure is fatal.
+void WriteOut(TWriter &writer, const char *data, std::size_t size) {
+  if (writer.Memory != nullptr) {
+    writer.Memory->append(data, size);
+    return;
+  }
+  while (size > 0) {
+    std::size_t n = size < TWriter::Capacity ? size : TWriter::Capacity;
+    Check(platform::Write(writer.File, data, n));
+    data += n;
+    size -= n;
+    writer.Unsynced += n;
+  }
+  if (writer.Unsynced >= WritebackStep) {
+    platform::StartWriteback(writer.File);
+    writer.Unsynced = 0;
+  }
+}
+
+}  // namespace
 
 void Flush(TWriter &writer) {
   if (writer.Used == 0) return;
-  Check(platform::Write(writer.File, writer.Buffer.get(), writer.Used));
+  WriteOut(writer, writer.Buffer.get(), writer.Used);
   writer.Used = 0;
 }
 
@@ -16,7 +38,7 @@ void Put(TWriter &writer, std::string_view bytes) {
   if (TWriter::Capacity - writer.Used < bytes.size()) {
     Flush(writer);
     if (bytes.size() >= TWriter::Capacity) {
-      Check(platform::Write(writer.File, bytes.data(), bytes.size()));
+      WriteOut(writer, bytes.data(), bytes.size());
       return;
     }
   }

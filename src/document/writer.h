@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -10,11 +11,21 @@
 namespace vandrix {
 
 struct TWriter {
-  static constexpr std::size_t Capacity = std::size_t{256} << 10;
+  // The buffer, and the most that one write to the file holds.
+  static constexpr std::size_t Capacity = std::size_t{1} << 20;
   platform::FileHandle File = platform::NoFile;
   std::unique_ptr<char[]> Buffer{new char[Capacity]};
   std::size_t Used = 0;
+  // When set, the bytes are collected here instead of written to File.
+  std::string *Memory = nullptr;
+  // Bytes written since the system was last asked to start writing them
+  // to the disk.
+  std::size_t Unsynced = 0;
 };
+
+// The system is asked to start writing a file to the disk after every so
+// many bytes, so that the disk works while the document is made.
+inline constexpr std::size_t WritebackStep = std::size_t{8} << 20;
 
 // Writes the buffered bytes to the file; a failure is fatal.
 void Flush(TWriter &writer);

@@ -19,12 +19,16 @@ inline constexpr FileHandle NoFile = -1;
 // writing; others may read and write it meanwhile.
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
 
-// Creates a new, empty scratch file with a unique name in the directory of
-// `target`, for writing, and puts its name in `scratch`. Its permissions are
-// those of `target` when that file exists, else those of a new file. Fails
-// as creating `target` itself would: on a directory, on a file that may not
-// be written, in a directory that does not exist. Where `target` is a
-// symbolic link, the file it points to is the target, here and in Replace.
+// Creates a new, empty scratch file in the directory of `target`, open for
+// reading and writing. Where the file system allows it the file has no name
+// (`scratch` is left empty), so that nothing of it remains when the process
+// ends before Replace; elsewhere it gets a unique hidden name, put in
+// `scratch`. When `target` exists, the new file takes its permission bits,
+// its owner and group as far as the saving user may give them, and its
+// extended attributes (ACLs included). Fails as creating `target` itself
+// would: on a directory, on a file that may not be written, in a directory
+// that does not exist. Where `target` is a symbolic link, the file it points
+// to is the target, here and in Replace, also when that file does not exist.
 int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
@@ -35,16 +39,32 @@ int Seek(FileHandle file, std::int64_t position);
 int Size(FileHandle file, std::int64_t &size);
 int Close(FileHandle file);
 
-// Renames `from` to `to`, replacing `to` in one step.
-int Replace(const std::string &from, const std::string &to);
+// Appends `size` bytes of `from`, read at `offset`, at the position of `to`,
+// inside the kernel where it can; `from`'s position is not used.
+int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
+
+// Asks the system to start writing the file's data to the disk now, without
+// waiting for it, so that the FlushFile at the end has less left to do. A
+// hint: nothing is reported.
+void StartWriteback(FileHandle file);
+
+// Returns once the file's data and size are on the disk.
+int FlushFile(FileHandle file);
+
+// Puts the finished scratch file made by CreateScratch (`scratch` its name,
+// empty for an unnamed one) in place of `target` in one step, and closes it:
+// the handle is released whatever the outcome. The other names of a file
+// with hard links keep the old content.
+int Replace(FileHandle file, const std::string &scratch, const std::string &target);
+
+// Returns once the directory entry of `target` is on the disk.
+int FlushDirectory(const std::string &target);
+
 int Delete(const std::string &path);
 
-// Memory for a large block that is filled in order, such as the text of a
-// document's items: at least `size` bytes, which the system may back with
-// large pages so that filling it costs fewer page faults. Null when there
-// is no memory. `size` is the same when the block is released.
-void *AllocateBlock(std::size_t size);
-void ReleaseBlock(void *block, std::size_t size);
+// Closes a scratch file that is given up and removes it (`scratch` its name,
+// empty for an unnamed one). Nothing is reported: it can only go.
+void DiscardScratch(FileHandle file, const std::string &scratch);
 
 // Reports "Runtime error NNN at XXXXXXXX" and ends the process with `code`.
 [[noreturn]] void Fatal(int code, std::uint32_t address);

@@ -63,8 +63,9 @@ int CreateScratch(const std::string &target, FileHandle &file, std::string &scra
     char name[32];
     std::snprintf(name, sizeof name, ".vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
     std::string candidate = prefix + name;
-    // Others may read the file while it is written, but not write it.
-    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    // Others may read the file while it is written, but not write it. It
+    // is read back when the items written to it are copied elsewhere.
+    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
@@ -118,23 +119,63 @@ int Close(FileHandle file) {
   return 0;
 }
 
-int Replace(const std::string &from, const std::string &to) {
-  // Write-through: the call returns once the move is on the disk.
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to) {
+  constexpr DWORD Block = 1u << 20;
+  char *buffer = static_cast<char *>(VirtualAlloc(nullptr, Block, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (buffer == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  int error = 0;
+  while (size > 0 && error == 0) {
+    DWORD want = size < Block ? static_cast<DWORD>(size) : Block, got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    if (!ReadFile(Handle(from), buffer, want, &got, &at)) error = LastError();
+    else if (got == 0) error = ERROR_HANDLE_EOF;
+    else error = Write(to, buffer, got);
+    offset += got;
+    size -= got;
+  }
+  VirtualFree(buffer, 0, MEM_RELEASE);
+  return error;
+}
+
+// Windows' lazy writer starts on its own; FlushFileBuffers does the rest.
+void StartWriteback(FileHandle) {}
+
+int FlushFile(FileHandle file) {
+  if (!FlushFileBuffers(Handle(file))) return LastError();
+  return 0;
+}
+
+int Replace(FileHandle file, const std::string &scratch, const std::string &target) {
+  int closed = Close(file);
+  if (closed != 0) return closed;
+  // An existing document is replaced so that it keeps its ACL, attributes
+  // and creation time; a new one, or one that went meanwhile, is moved into
+  // place, write-through.
+  if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileA(target.c_str(), scratch.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+      return 0;
+    int error = LastError();
+    if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) return error;
+  }
+  if (!MoveFileExA(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return LastError();
   return 0;
 }
+
+// The directory entry is written through by ReplaceFileA and MoveFileExA.
+int FlushDirectory(const std::string &) { return 0; }
 
 int Delete(const std::string &path) {
   if (!DeleteFileA(path.c_str())) return LastError();
   return 0;
 }
 
-void *AllocateBlock(std::size_t size) {
-  return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+void DiscardScratch(FileHandle file, const std::string &scratch) {
+  if (file != NoFile) CloseHandle(Handle(file));
+  if (!scratch.empty()) DeleteFileA(scratch.c_str());
 }
-
-void ReleaseBlock(void *block, std::size_t) { VirtualFree(block, 0, MEM_RELEASE); }
 
 void Fatal(int code, std::uint32_t address) {
   char text[64];

@@ -2,9 +2,12 @@
 // count its operations, then once more for every k from 1 to that count
 // with the k-th operation failing, each time in a child process and a fresh
 // directory. Whatever fails, the process must end with that error number
-// and the fatal line, and the document must be as it was before the save,
-// with no scratch file beside it and the "tmp.dat" of the current directory
-// untouched.
+// and the fatal line, and the document must be as it was before the save
+// (or, for a failure after the replacement, the new document whole), with
+// no scratch file beside it and the "tmp.dat" of the current directory
+// untouched. Items are written to the spool during the content calls, so a
+// write that fails there is among the operations too: it ends the
+// following Save.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -101,12 +104,54 @@ void PictureGoneBeforeSave() {
   Save();
 }
 
+// Enough items to be written during the content calls, in several writes:
+// a picture among them, and a font and a colour registered after the first
+// write, so that the save writes the header again and copies the items
+// behind it.
+void PrepareStreamedDocument() {
+  fs::create_directory("docs");
+  WriteFile("docs/big.rtf", "{\\rtf1 old\\par\r\n}\r\n");
+  WriteFile("mid.png", Noise(3000, 5));
+}
+
+void StreamedDocument() {
+  Create("docs/big.rtf", 567, 567, 567, 567);
+  std::string text = Noise(300000, 6);
+  for (char &c : text) c = static_cast<char>('a' + static_cast<unsigned char>(c) % 26);
+  for (int i = 0; i < 8; ++i) WriteText(0, 0, 0, 0, 10, 0, 0, 0, i * 100, 500, 90, "Arial", text.c_str());
+  WriteImage(0, 0, 100, 100, "mid.png", 2);
+  uint16_t red = GetColorID(255, 0, 0);
+  for (int i = 0; i < 4; ++i) WriteText(0, 0, 0, 0, 10, red, 0, 0, i * 100, 500, 90, "Georgia", text.c_str());
+  Save();
+}
+
+// The same with every font and colour registered before the first write:
+// the spooled items are finished in place.
+void StreamedDocumentInPlace() {
+  Create("docs/big.rtf", 567, 567, 567, 567);
+  uint16_t red = GetColorID(255, 0, 0);
+  std::string text(300000, 'p');
+  for (int i = 0; i < 8; ++i) WriteText(0, 0, 0, 0, 10, red, 0, 0, i * 100, 500, 90, "Arial", text.c_str());
+  WriteImage(0, 0, 100, 100, "mid.png", 2);
+  Save();
+}
+
+// An opened document whose new items go through the spool.
+void MergeStreamedItems() {
+  Open("merge.rtf", 0, 0, 0, 0, 0);
+  std::string text(700000, 'm');
+  for (int i = 0; i < 3; ++i) WriteText(0, 0, 0, 0, 12, 1, 0, 100, 100 * i, 3000, 400, "Arial", text.c_str());
+  Save();
+}
+
 // The state of the files that a failed save must leave as they were.
 struct Snapshot {
   bool documentExists = false;
   std::string document;
   std::string tmpDat;
 };
+
+void ExpectNoScratchLeft(const FaultScenario &s, const Snapshot &before);
 
 Snapshot Prepare(const FaultScenario &s) {
   s.prepare();
@@ -123,6 +168,10 @@ void ExpectUnchanged(const FaultScenario &s, const Snapshot &before) {
   if (before.documentExists) {
     EXPECT_TRUE(SameBytes(ReadFile(s.document), before.document));
   }
+  ExpectNoScratchLeft(s, before);
+}
+
+void ExpectNoScratchLeft(const FaultScenario &s, const Snapshot &before) {
   fs::path dir = fs::path(s.document).parent_path();
   EXPECT_EQ(ScratchFilesIn(dir.empty() ? fs::path(".") : dir), "");
   EXPECT_EQ(ScratchFilesIn("."), "");
@@ -145,6 +194,7 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
   // The run without injection gives the operations and their order.
   std::vector<std::string> names{""};
   long total = 0;
+  std::string saved;  // the document that the save writes
   {
     ScratchDirectory dir;
     Snapshot before = Prepare(s);
@@ -157,6 +207,7 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
     for (long k = 1; k <= total; ++k) names.push_back(faults::NameOf(k));
     if (s.unfaultedExit == 0) {
       std::string written = ReadFile(s.document);
+      saved = written;
       EXPECT_NE(written, before.document);
       EXPECT_EQ(written.substr(written.size() - 3), "}\r\n");
       EXPECT_EQ(ReadFile("tmp.dat"), before.tmpDat);
@@ -169,6 +220,15 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
   for (long k = 1; k <= total; ++k) sequence += " " + names[k];
   std::printf("%ld operations:%s\n", total, sequence.c_str());
   ASSERT_NE(sequence.find(" CreateScratch"), std::string::npos) << "the save was not counted";
+  // Durable on return: the finished file is flushed, then put in place,
+  // then its directory is flushed, and nothing is written after the flush.
+  long replaced = total + 1;
+  if (s.unfaultedExit == 0) {
+    ASSERT_GE(total, 3);
+    EXPECT_EQ(names[total - 2] + " " + names[total - 1] + " " + names[total], "FlushFile Replace FlushDirectory");
+    EXPECT_TRUE(names[total - 3] == "Write" || names[total - 3] == "CopyRange") << names[total - 3];
+    replaced = total - 1;
+  }
 
   for (long k = 1; k <= total; ++k) {
     int error = Errors[k % std::size(Errors)];
@@ -187,7 +247,13 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
       EXPECT_EQ(run.code, error);
       EXPECT_TRUE(IsFatalLine(run.stderrText, error)) << run.stderrText;
     }
-    ExpectUnchanged(s, before);
+    if (k > replaced) {
+      // The directory's flush failed: the new document is in place, whole.
+      EXPECT_TRUE(SameBytes(ReadFile(s.document), saved));
+      ExpectNoScratchLeft(s, before);
+    } else {
+      ExpectUnchanged(s, before);
+    }
   }
 }
 
@@ -201,7 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultScenario{"OpenedDocumentWithBothTablesMerged", "merge.rtf", PrepareOpenedDocument, MergeOpenedDocument,
                       0, 1},
         FaultScenario{"PictureGoneBetweenWriteImageAndSave", "new.rtf", PreparePictureThatGoes,
-                      PictureGoneBeforeSave, 2}),
+                      PictureGoneBeforeSave, 2},
+        FaultScenario{"ItemsWrittenDuringTheCallsAndCopiedBehindANewHeader", "docs/big.rtf",
+                      PrepareStreamedDocument, StreamedDocument},
+        FaultScenario{"ItemsWrittenDuringTheCallsAndFinishedInPlace", "docs/big.rtf", PrepareStreamedDocument,
+                      StreamedDocumentInPlace},
+        FaultScenario{"OpenedDocumentWithItemsWrittenDuringTheCalls", "merge.rtf", PrepareOpenedDocument,
+                      MergeStreamedItems, 0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 // descriptor, as close() does; every other failing operation does nothing.
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "faults/faults.h"
@@ -19,10 +20,13 @@ int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
 int Size(FileHandle file, std::int64_t &size);
 int Close(FileHandle file);
-int Replace(const std::string &from, const std::string &to);
+int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
+void StartWriteback(FileHandle file);
+int FlushFile(FileHandle file);
+int Replace(FileHandle file, const std::string &scratch, const std::string &target);
+int FlushDirectory(const std::string &target);
 int Delete(const std::string &path);
-void *AllocateBlock(std::size_t size);
-void ReleaseBlock(void *block, std::size_t size);
+void DiscardScratch(FileHandle file, const std::string &scratch);
 [[noreturn]] void Fatal(int code, std::uint32_t address);
 }  // namespace vandrix_posix::platform
 
@@ -129,9 +133,31 @@ int Close(FileHandle file) {
   return Outcome(real::Close(file));
 }
 
-int Replace(const std::string &from, const std::string &to) {
-  if (int error = Enter("Replace")) return error;
-  return Outcome(real::Replace(from, to));
+int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to) {
+  if (int error = Enter("CopyRange")) {
+    real::CopyRange(from, offset, size / 2, to);
+    return error;
+  }
+  return Outcome(real::CopyRange(from, offset, size, to));
+}
+
+int FlushFile(FileHandle file) {
+  if (int error = Enter("FlushFile")) return error;
+  return Outcome(real::FlushFile(file));
+}
+
+// A failing replacement still releases the handle, as the real one does.
+int Replace(FileHandle file, const std::string &scratch, const std::string &target) {
+  if (int error = Enter("Replace")) {
+    real::Close(file);
+    return error;
+  }
+  return Outcome(real::Replace(file, scratch, target));
+}
+
+int FlushDirectory(const std::string &target) {
+  if (int error = Enter("FlushDirectory")) return error;
+  return Outcome(real::FlushDirectory(target));
 }
 
 int Delete(const std::string &path) {
@@ -139,9 +165,11 @@ int Delete(const std::string &path) {
   return Outcome(real::Delete(path));
 }
 
-// Memory is not a file operation: it is passed through uncounted.
-void *AllocateBlock(std::size_t size) { return real::AllocateBlock(size); }
-void ReleaseBlock(void *block, std::size_t size) { real::ReleaseBlock(block, size); }
+// A hint reports nothing: passed through uncounted.
+void StartWriteback(FileHandle file) { real::StartWriteback(file); }
+
+// Giving up a scratch file reports nothing: it is passed through uncounted.
+void DiscardScratch(FileHandle file, const std::string &scratch) { real::DiscardScratch(file, scratch); }
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
 

@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   bool newFont = Doc.Fonts.size() > fontsBefore;
   std::uint16_t font = Doc.Fonts.back().Number;
   WriteRect(10, 20, 30, 40, 0, 255, 20);
-  std::string items;
-  for (const T_Block &block : Doc.Items.Blocks) items += block.Text();
+  std::string items(Doc.Items.Buffer.get(), Doc.Items.Used);  // a few items: all still in the buffer
+  if (Doc.Items.Spooled != 0) Finding("a few items went to the spool");
   Save();
   if (Doc.Active) Finding("the document is still active after Save");
   std::string out = fuzz::ReadBytes(path);

@@ -17,6 +17,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <psapi.h>
 
 #include <stdint.h>
 #include <stdio.h>
@@ -450,6 +451,70 @@ static const char *opened_then_read_only(const vandrix_api *api) {
   return "Save returned";
 }
 
+/* An existing document is replaced so that it keeps what it was: its
+ * attributes and its creation time, which a move into place would lose. */
+static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
+  HANDLE file;
+  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, after = {0, 0};
+  DWORD attributes;
+  put_file("kept.rtf", "old");
+  file = CreateFileA("kept.rtf", FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(SetFileTime(file, &made, NULL, NULL));
+  CloseHandle(file);
+  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  api->Create("kept.rtf", 0, 0, 0, 0);
+  api->WritePage();
+  api->Save();
+  EXPECT(!contains("kept.rtf", "old") && contains("kept.rtf", "\\page"));
+  attributes = GetFileAttributesA("kept.rtf");
+  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileTime(file, &after, NULL, NULL));
+  CloseHandle(file);
+  EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  return NULL;
+}
+
+/* A document of more than 2 GiB from this 32-bit process: the items go to
+ * disk as they come, so the process's memory stays within 16 MiB of what it
+ * held before, and the file's size and its last bytes are right past the
+ * offsets that a 32-bit number holds. */
+static const char *document_over_2_gib(const vandrix_api *api) {
+  static char text[(1 << 20) - 4096];
+  PROCESS_MEMORY_COUNTERS before, after;
+  LARGE_INTEGER size;
+  HANDLE file;
+  char tail[3];
+  DWORD got = 0;
+  long long written = 0;
+  int i;
+  memset(text, 'g', sizeof text - 1);
+  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  api->Create("big.rtf", 0, 0, 0, 0);
+  for (i = 0; written <= (2200ll << 20); ++i) {
+    text[0] = (char)('a' + i % 26);
+    api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
+    written += sizeof text;
+  }
+  api->Save();
+  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+  file = CreateFileA("big.rtf", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileSizeEx(file, &size) && size.QuadPart > written);
+  size.QuadPart -= 3;
+  EXPECT(SetFilePointerEx(file, size, NULL, FILE_BEGIN) && ReadFile(file, tail, 3, &got, NULL) && got == 3);
+  CloseHandle(file);
+  DeleteFileA("big.rtf");
+  EXPECT(memcmp(tail, "}\r\n", 3) == 0);
+  printf("%s: %lld bytes of items; peak private memory %lu KiB, %lu KiB before the document\n",
+         "win_document_over_2_gib", written, (unsigned long)(after.PeakPagefileUsage >> 10),
+         (unsigned long)(before.PagefileUsage >> 10));
+  EXPECT(after.PeakPagefileUsage - before.PagefileUsage <= (16u << 20));
+  return NULL;
+}
+
 static const vandrix_scenario windows_cases[] = {
     {"win_stdcall_everywhere", "calls.rtf", 0, stdcall_everywhere},
     {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
@@ -460,6 +525,8 @@ static const vandrix_scenario windows_cases[] = {
     {"win_document_is_a_directory", "folder.rtf", ERROR_ACCESS_DENIED, document_is_a_directory},
     {"win_directory_missing", "absent\\missing.rtf", ERROR_PATH_NOT_FOUND, directory_missing},
     {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
+    {"win_replaced_document_keeps_its_file", "kept.rtf", 0, replaced_document_keeps_its_file},
+    {"win_document_over_2_gib", "big.rtf", 0, document_over_2_gib},
 };
 #define WINDOWS_CASES (sizeof windows_cases / sizeof windows_cases[0])
 
