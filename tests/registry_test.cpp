@@ -21,7 +21,7 @@ TEST_F(Registry, FontLookupPassesOverTheLastEntry) {
       {"Times New Roman", 1}, {"Courier New", 3}, {"arial", 4}, {"", 5}, {"", 6}, {"", 5}};
   for (const auto &step : steps) EXPECT_EQ(FindOrAddFont(Doc, step.name, -1), step.number) << step.name;
   EXPECT_EQ(Doc.Fonts.size(), 7u);
-  EXPECT_EQ(FormatFontEntry(Doc.Fonts[5]), "{\\f5 }");
+  EXPECT_EQ(FormatFontEntry(Doc, Doc.Fonts[5]), "{\\f5 }");
 }
 
 TEST_F(Registry, FontNumbersGivenOrAssigned) {
@@ -77,7 +77,7 @@ TEST_P(FontEntry, NumberAndNameWithTheEntryKept) {
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0].Number, c.number);
   EXPECT_EQ(fonts[0].Name, c.name);
-  EXPECT_EQ(FormatFontEntry(fonts[0]), c.entry);
+  EXPECT_EQ(FormatFontEntry(Doc, fonts[0]), c.entry);
 }
 
 INSTANTIATE_TEST_SUITE_P(

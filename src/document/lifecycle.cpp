@@ -13,6 +13,8 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
     Doc.MarginTop = static_cast<uint16_t>(MarginTop);
     Doc.MarginBottom = static_cast<uint16_t>(MarginBottom);
     ResetTables(Doc);
+    Doc.Format = Doc.NextFormat;
+    Doc.OldShapeId = Doc.OldShapeZ = 0;
     Doc.Active = true;
     Doc.IsNew = true;
     Doc.FileName = HostString(FileName);

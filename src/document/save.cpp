@@ -6,6 +6,7 @@
 #include "document/failure.h"
 #include "document/numbers.h"
 #include "existing/merge.h"
+#include "items/format.h"
 #include "items/pictures.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
@@ -14,9 +15,7 @@
 namespace vandrix {
 
 void WriteDocumentHeader(TRTF &doc, TWriter &out) {
-  std::string header = "{\\rtf1";
-  AppendControlWord(header, "\\ansicpg", doc.CodePage);
-  PutLine(out, header);
+  PutLine(out, FormatOf(doc).HeaderLine(doc));
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
 }

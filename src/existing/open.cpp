@@ -34,6 +34,7 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
       return 0;
     }
     ResetTables(Doc);
+    Doc.Format = Doc.NextFormat;
     ImportTables(Doc, file);
     Doc.IsNew = false;
     Doc.Active = true;

@@ -1,6 +1,6 @@
 #include "tables/fonts.h"
 
-#include "document/numbers.h"
+#include "items/format.h"
 #include "tables/table.h"
 
 namespace vandrix {
@@ -30,16 +30,13 @@ std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t numbe
   return assigned;
 }
 
-std::string FormatFontEntry(const T_Font &font) {
+std::string FormatFontEntry(const TRTF &doc, const T_Font &font) {
   if (!font.Entry.empty()) return font.Entry;
-  std::string text = "{";
-  AppendControlWord(text, "\\f", font.Number);
-  text += ' ';
-  text += font.Name;
-  text += '}';
-  return text;
+  return FormatOf(doc).FontEntry(font.Number, font.Name, true);
 }
 
-void WriteFontTable(TRTF &doc, TWriter &out) { WriteTableGroup(out, "{\\fonttbl", doc.Fonts, FormatFontEntry); }
+void WriteFontTable(TRTF &doc, TWriter &out) {
+  WriteTableGroup(out, "{\\fonttbl", doc.Fonts, [&](const T_Font &font) { return FormatFontEntry(doc, font); });
+}
 
 }  // namespace vandrix

@@ -17,8 +17,10 @@ namespace vandrix {
 // number to give a new entry (its low 16 bits); -1 asks for the next one.
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name, std::int32_t number);
 
-// "{\fN Name}" for a font the host registered, else the entry as it was read.
-std::string FormatFontEntry(const T_Font &font);
+// The entry of a font the host registered in the document's format (classic
+// "{\fN Name}", standard "{\fN\fnil\fcharset204 Name;}"), else the entry as
+// it was read.
+std::string FormatFontEntry(const TRTF &doc, const T_Font &font);
 
 // Writes "{\fonttbl", one line per font and "}", each line ended with CR LF,
 // or nothing when no font is registered; empties the registry.

@@ -1,0 +1,118 @@
+// The standard format, format 1: drawing objects as the RTF format's
+// documentation writes them, which word processors show as the host asked.
+// Every shape carries its shapeType and its properties directly in
+// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, a line is a
+// line shape, a picture is a picture frame with the picture in "pib". Each
+// shape gets its own \shplid and \shpz, in call order, above those that the
+// document already uses. Host text keeps its control words; its bytes at or
+// above 128 are written as \'hh.
+#include "document/numbers.h"
+#include "items/format.h"
+#include "items/shape.h"
+
+namespace vandrix {
+namespace {
+
+std::string HeaderLine(const TRTF &doc) {
+  std::string line = "{\\rtf1\\ansi";
+  AppendControlWord(line, "\\ansicpg", doc.CodePage);
+  for (const T_Font &font : doc.Fonts) {
+    if (font.Number == 0) {
+      line += "\\deff0";
+      break;
+    }
+  }
+  return line;
+}
+
+// "{\fN\fnil\fcharset204 Name;}", or "\fN\fnil\fcharset204 Name;" in a table
+// of bare entries. Character set 204 is code page 1251's.
+std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
+  std::string text(Room("{\\f\\fnil\\fcharset204 ;}") + NumberRoom + EscapedRoom(name), '\0');
+  char *start = text.data(), *p = start;
+  if (group) *p++ = '{';
+  p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset204 ");
+  p = PutEscapedText(p, name);
+  *p++ = ';';
+  if (group) *p++ = '}';
+  text.resize(static_cast<std::size_t>(p - start));
+  return text;
+}
+
+// The shape's edges, its anchor (the page margins, horizontally and
+// vertically), no text wrapping around it, in front of the text, and its
+// z-order and shape id, one above the last used.
+constexpr char Anchor[] = "\\shpfhdr0\\shpbxmargin\\shpbymargin\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz";
+constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
+
+char *PutStart(char *p, TRTF &doc, const TEdges &e) {
+  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
+  p = PutDecimal(p, ++doc.OldShapeZ);
+  return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.OldShapeId);
+}
+
+constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
+constexpr std::size_t TextBoxRoom = StartRoom + PropertyRoom("shapeType") + PropertyRoom("fillColor") +
+                                    Room(NoLine) + Room("{\\shptxt\\pard\\plain") + Room("\\qr\\ul\\b\\i") +
+                                    Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") + Room("\\par}}}");
+
+void TextBox(TRTF &doc, const TTextBox &box) {
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
+  p = PutProperty(p, "shapeType", 202);
+  p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutProperty(p, "fFilled", 0);
+  p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt\\pard\\plain");
+  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
+  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
+  if (box.Underline) p = PutLiteral(p, "\\ul");
+  if (box.Bold) p = PutLiteral(p, "\\b");
+  if (box.Italic) p = PutLiteral(p, "\\i");
+  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
+  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
+  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
+  *p++ = ' ';
+  CommitItem(doc, PutLiteral(PutEscapedText(p, box.Text), "\\par}}}"));
+}
+
+constexpr std::size_t RectangleRoom = StartRoom + PropertyRoom("shapeType") + PropertyRoom("fillColor") +
+                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
+
+void Rectangle(TRTF &doc, const TRectangle &r) {
+  char *p = PutStart(ReserveItem(doc, RectangleRoom), doc, r.Edges);
+  p = PutProperty(p, "shapeType", 1);
+  p = PutProperty(p, "fillColor", r.FillColor);
+  p = PutProperty(p, "lineColor", r.LineColor);
+  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}"));
+}
+
+constexpr std::size_t LineRoom =
+    StartRoom + PropertyRoom("shapeType") + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
+
+void Line(TRTF &doc, const TLine &line) {
+  char *p = PutStart(ReserveItem(doc, LineRoom), doc, line.Edges);
+  p = PutProperty(p, "shapeType", 20);
+  p = PutProperty(p, "lineColor", line.LineColor);
+  if (line.LineWidth != 0) p = PutProperty(p, "lineWidth", line.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}"));
+}
+
+// The picture's size in twips is the box's, so that readers scale it to
+// the box whatever its own size in pixels.
+constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict";
+constexpr std::size_t PictureRoom = StartRoom + PropertyRoom("shapeType") + Room(Frame) + Room("\\wmetafile8") +
+                                    Room("\\picwgoal\\pichgoal") + 2 * NumberRoom;
+
+void Picture(TRTF &doc, const TPicture &picture) {
+  const TEdges &e = picture.Edges;
+  char *p = PutProperty(PutStart(ReserveItem(doc, PictureRoom), doc, e), "shapeType", 75);
+  p = PutText(PutLiteral(p, Frame), PictureKeyword(picture.Kind));
+  p = PutDecimal(PutLiteral(p, "\\picwgoal"), e.Right - e.Left);
+  p = PutDecimal(PutLiteral(p, "\\pichgoal"), e.Bottom - e.Top);
+  CommitPicture(doc, p, picture.File);
+}
+
+}  // namespace
+
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture};
+
+}  // namespace vandrix
