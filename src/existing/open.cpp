@@ -35,6 +35,7 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
     }
     ResetTables(Doc);
     Doc.Format = Doc.NextFormat;
+    Doc.OldShapeId = Doc.OldShapeZ = 0;
     ImportTables(Doc, file);
     Doc.IsNew = false;
     Doc.Active = true;

@@ -39,10 +39,12 @@ std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
   return text;
 }
 
-// The shape's edges, its anchor (the page margins, horizontally and
-// vertically), no text wrapping around it, in front of the text, and its
-// z-order and shape id, one above the last used.
-constexpr char Anchor[] = "\\shpfhdr0\\shpbxmargin\\shpbymargin\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz";
+// The shape's edges, measured from the page margins, horizontally and
+// vertically; no wrapping (\shpwr3), so that the text and the shapes around
+// it move neither it nor each other; and its z-order and shape id, one above
+// the last used. The rest is the RTF format's defaults: a shape of the main
+// text, in front of it.
+constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
 constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
 
 char *PutStart(char *p, TRTF &doc, const TEdges &e) {
@@ -53,14 +55,14 @@ char *PutStart(char *p, TRTF &doc, const TEdges &e) {
 
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 constexpr std::size_t TextBoxRoom = StartRoom + PropertyRoom("shapeType") + PropertyRoom("fillColor") +
-                                    Room(NoLine) + Room("{\\shptxt\\pard\\plain") + Room("\\qr\\ul\\b\\i") +
+                                    Room(NoLine) + Room("{\\shptxt") + Room("\\qr\\ul\\b\\i") +
                                     Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") + Room("\\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
   p = PutProperty(p, "shapeType", 202);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutProperty(p, "fFilled", 0);
-  p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt\\pard\\plain");
+  p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
   if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
   if (box.Underline) p = PutLiteral(p, "\\ul");
