@@ -1,6 +1,7 @@
 // Create and WritePage: starting a new document, and the page-break item.
 #include "document/failure.h"
 #include "document/state.h"
+#include "items/format.h"
 #include "vandrix.h"
 
 using namespace vandrix;
@@ -24,7 +25,7 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
 
 extern "C" int32_t VANDRIX_CALL WritePage(void) {
   return Guarded([]() -> int32_t {
-    AppendItem(Doc, "\\page");
+    FormatOf(Doc).PageBreak(Doc);
     return 0;
   });
 }

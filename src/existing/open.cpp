@@ -4,6 +4,7 @@
 #include "document/failure.h"
 #include "document/state.h"
 #include "existing/tables.h"
+#include "items/format.h"
 #include "tables/colors.h"
 #include "vandrix.h"
 
@@ -39,7 +40,7 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
     ImportTables(Doc, file);
     Doc.IsNew = false;
     Doc.Active = true;
-    if (static_cast<uint16_t>(NewPage) != 0) AppendItem(Doc, "\\page");
+    if (static_cast<uint16_t>(NewPage) != 0) FormatOf(Doc).PageBreak(Doc);
     CloseByteFile(file);
     return 0;
   });

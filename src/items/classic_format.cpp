@@ -79,8 +79,10 @@ void Picture(TRTF &doc, const TPicture &picture) {
   CommitPicture(doc, p, picture.File);
 }
 
+void PageBreak(TRTF &doc) { AppendItem(doc, "\\page"); }
+
 }  // namespace
 
-const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture};
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
 
 }  // namespace vandrix

@@ -1,6 +1,6 @@
 // The two output formats. Each is one set of writers over the same pieces
 // (items/shape.h): the header line of a new document, a font-table entry,
-// and the four kinds of shape item. A document is written in the format it
+// the four kinds of shape item and the page break. A document is written in the format it
 // took when it was started; the items read the host's arguments once and
 // hand them to that format's writers.
 #pragma once
@@ -64,6 +64,8 @@ struct TFormat {
   // Appends the picture item's head, which ends in an open picture group
   // that the picture file's data and "}}}}}" complete at save time.
   void (*Picture)(TRTF &doc, const TPicture &picture);
+  // Appends a page break.
+  void (*PageBreak)(TRTF &doc);
 };
 
 extern const TFormat ClassicFormat;   // Format 0, the default

@@ -113,8 +113,12 @@ void Picture(TRTF &doc, const TPicture &picture) {
   CommitPicture(doc, p, picture.File);
 }
 
+// The break ends its paragraph: a reader that keeps shapes apart from the
+// text (AbiWord) breaks the page only at a paragraph's end.
+void PageBreak(TRTF &doc) { AppendItem(doc, "\\page\\par"); }
+
 }  // namespace
 
-const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture};
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
 
 }  // namespace vandrix
