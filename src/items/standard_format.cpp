@@ -53,15 +53,22 @@ char *PutStart(char *p, TRTF &doc, const TEdges &e) {
   return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.OldShapeId);
 }
 
+// The properties whose values are fixed, as literals.
+constexpr char TextBoxType[] = "{\\sp{\\sn shapeType}{\\sv 202}}";
+constexpr char RectangleType[] = "{\\sp{\\sn shapeType}{\\sv 1}}";
+constexpr char LineType[] = "{\\sp{\\sn shapeType}{\\sv 20}}";
+constexpr char PictureType[] = "{\\sp{\\sn shapeType}{\\sv 75}}";
+constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
-constexpr std::size_t TextBoxRoom = StartRoom + PropertyRoom("shapeType") + PropertyRoom("fillColor") +
+
+constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
                                     Room(NoLine) + Room("{\\shptxt") + Room("\\qr\\ul\\b\\i") +
                                     Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") + Room("\\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
-  p = PutProperty(p, "shapeType", 202);
-  p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutProperty(p, "fFilled", 0);
+  p = PutLiteral(p, TextBoxType);
+  p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
   if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
@@ -75,12 +82,12 @@ void TextBox(TRTF &doc, const TTextBox &box) {
   CommitItem(doc, PutLiteral(PutEscapedText(p, box.Text), "\\par}}}"));
 }
 
-constexpr std::size_t RectangleRoom = StartRoom + PropertyRoom("shapeType") + PropertyRoom("fillColor") +
+constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
                                       PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
 
 void Rectangle(TRTF &doc, const TRectangle &r) {
   char *p = PutStart(ReserveItem(doc, RectangleRoom), doc, r.Edges);
-  p = PutProperty(p, "shapeType", 1);
+  p = PutLiteral(p, RectangleType);
   p = PutProperty(p, "fillColor", r.FillColor);
   p = PutProperty(p, "lineColor", r.LineColor);
   if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
@@ -88,11 +95,11 @@ void Rectangle(TRTF &doc, const TRectangle &r) {
 }
 
 constexpr std::size_t LineRoom =
-    StartRoom + PropertyRoom("shapeType") + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
+    StartRoom + Room(LineType) + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
 
 void Line(TRTF &doc, const TLine &line) {
   char *p = PutStart(ReserveItem(doc, LineRoom), doc, line.Edges);
-  p = PutProperty(p, "shapeType", 20);
+  p = PutLiteral(p, LineType);
   p = PutProperty(p, "lineColor", line.LineColor);
   if (line.LineWidth != 0) p = PutProperty(p, "lineWidth", line.LineWidth);
   CommitItem(doc, PutLiteral(p, "}}"));
@@ -100,13 +107,13 @@ void Line(TRTF &doc, const TLine &line) {
 
 // The picture's size in twips is the box's, so that readers scale it to
 // the box whatever its own size in pixels.
-constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict";
-constexpr std::size_t PictureRoom = StartRoom + PropertyRoom("shapeType") + Room(Frame) + Room("\\wmetafile8") +
+constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict";  // no outline
+constexpr std::size_t PictureRoom = StartRoom + Room(PictureType) + Room(Frame) + Room("\\wmetafile8") +
                                     Room("\\picwgoal\\pichgoal") + 2 * NumberRoom;
 
 void Picture(TRTF &doc, const TPicture &picture) {
   const TEdges &e = picture.Edges;
-  char *p = PutProperty(PutStart(ReserveItem(doc, PictureRoom), doc, e), "shapeType", 75);
+  char *p = PutLiteral(PutStart(ReserveItem(doc, PictureRoom), doc, e), PictureType);
   p = PutText(PutLiteral(p, Frame), PictureKeyword(picture.Kind));
   p = PutDecimal(PutLiteral(p, "\\picwgoal"), e.Right - e.Left);
   p = PutDecimal(PutLiteral(p, "\\pichgoal"), e.Bottom - e.Top);
