@@ -47,6 +47,8 @@ std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
 constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
 constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
 
+// OldShapeZ and OldShapeId hold the highest numbers in use: an opened
+// document's own (0 in a new one), then each new shape's in turn.
 char *PutStart(char *p, TRTF &doc, const TEdges &e) {
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
   p = PutDecimal(p, ++doc.OldShapeZ);
