@@ -4,11 +4,15 @@
  * A host program in plain C that uses nothing but the public header and the
  * library. It writes the small PNG picture it embeds, then the document:
  *
- *     report OUTPUT.rtf
+ *     report [OUTPUT.rtf [PICTURE.png [FORMAT]]]
+ *
+ * FORMAT is the output format, 0 the classic one (the default) or 1 the
+ * standard one.
  *
  * Units are twips (1440 to the inch); an A4 page is 11906 x 16838.
  */
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "vandrix.h"
 
@@ -53,6 +57,7 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  SetOutputFormat(argc > 3 ? atoi(argv[3]) : 0);
   Create(output, 1134, 1134, 1134, 1134); /* 2 cm margins */
 
   /* Text colours are colour-table indexes; shape colours are RGB values. */

@@ -4,8 +4,13 @@
  * The library holds one document at a time. Start it with Create (a new
  * file) or Open (an existing RTF file to append to), add content, then Save.
  * Nothing is written before Save. Coordinates and margins are in twips
- * (1/1440 inch). Text is copied byte for byte into the document, which names
- * code page 1251: the host escapes RTF's special characters itself.
+ * (1/1440 inch). Text is 8-bit, in code page 1251, which the document names;
+ * the host escapes RTF's special characters itself.
+ *
+ * Two output formats (SetOutputFormat): the classic one, the default, which
+ * is what earlier versions wrote, byte for byte; and the standard one, which
+ * writes drawing objects as the RTF format describes them, so that word
+ * processors show fills, outlines, lines and pictures.
  *
  * Every argument is one 32-bit slot. Where a comment says "16-bit" or
  * "8-bit", only those low bits of the value are read, so 65536 reads as 0
@@ -27,7 +32,7 @@
 #include <stdint.h>
 
 #define VANDRIX_VERSION_MAJOR 1
-#define VANDRIX_VERSION_MINOR 0
+#define VANDRIX_VERSION_MINOR 1
 #define VANDRIX_VERSION_PATCH 0
 
 /* Exports use stdcall on 32-bit Windows: the callee removes the arguments. */
@@ -46,6 +51,13 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Ordinal 14 (version 1.1). Chooses the output format of the documents that
+ * Create and Open start from now on: 0 the classic format, 1 the standard
+ * format. A document keeps the format it started with until its Save. Any
+ * other value changes nothing. Returns the format in force before the call;
+ * it is 0 until a host changes it. */
+VANDRIX_API int32_t VANDRIX_CALL SetOutputFormat(int32_t Format);
 
 /* Ordinal 13. Starts a new document that Save will write to FileName, with
  * the four page margins in twips (16-bit, unsigned). Discards any document
@@ -83,7 +95,8 @@ VANDRIX_API int32_t VANDRIX_CALL WritePage(void);
  * FillColor: an RGB colour value from getrgbcolorid, 0 for no fill.
  * FontName: registered in the font table and used for the text; null for the
  * reader's default font. BoxText: written as it is, RTF control words
- * included. Returns 0. */
+ * included; in the standard format its bytes at or above 128 are written as
+ * \'hh. Returns 0. */
 VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
                                             int32_t Italic, int32_t Alignment,
                                             int32_t FontSize, int32_t TextColor,
@@ -93,26 +106,28 @@ VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
                                             const char *BoxText);
 
 /* Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
- * (getrgbcolorid); a LineWidth of 0 leaves the reader's default width.
- * Returns 0. */
+ * (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
+ * reader's default width. Returns 0. */
 VANDRIX_API uint16_t VANDRIX_CALL WriteRect(int32_t Left, int32_t Top, int32_t Width,
                                             int32_t Height, int32_t LineColor,
                                             int32_t FillColor, int32_t LineWidth);
 
-/* Ordinal 8. Adds a horizontal line of the given length: a rectangle of
- * height 0 with a white fill. Returns 0. */
+/* Ordinal 8. Adds a horizontal line of the given length (in the classic
+ * format a rectangle of height 0 with a white fill, in the standard format a
+ * line). LineWidth as for WriteRect. Returns 0. */
 VANDRIX_API int32_t VANDRIX_CALL WriteHorizLine(int32_t Left, int32_t Top,
                                                 int32_t Length, int32_t LineColor,
                                                 int32_t LineWidth);
 
-/* Ordinal 2. Adds a vertical line of the given length: a rectangle of width
- * 0 with a white fill. Returns 0. */
+/* Ordinal 2. Adds a vertical line of the given length (in the classic format
+ * a rectangle of width 0 with a white fill, in the standard format a line).
+ * LineWidth as for WriteRect. Returns 0. */
 VANDRIX_API int32_t VANDRIX_CALL WriteVertLine(int32_t Left, int32_t Top,
                                                int32_t Length, int32_t LineColor,
                                                int32_t LineWidth);
 
-/* Ordinals 5 and 7. Adds a picture shape filled with the image file
- * PictureFile. Left, Top, Width, Height are 16-bit unsigned. Kind (16-bit):
+/* Ordinals 5 and 7. Adds a picture of the image file PictureFile, in a box
+ * of the given place and size. Left, Top, Width, Height are 16-bit unsigned. Kind (16-bit):
  * 1 JPEG, 2 PNG, 4 EMF, anything else WMF. The file is read only at Save,
  * which embeds its bytes as they are then; a file that cannot be read then
  * is a fatal error. Returns 0. */

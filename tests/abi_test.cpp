@@ -391,6 +391,91 @@ TEST(NumericExtremes, EveryArgumentOfEveryExport) {
   std::printf("%d calls\n", cases);
 }
 
+// The same in the standard format, for the exports whose items it writes
+// its own way: the first shape of each document is shape 1 at z-order 1.
+std::string StandardEdges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  return Edges(left, top, right, bottom) + "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz1\\shplid1";
+}
+
+std::string StandardTextBoxLine(const Args &a) {
+  std::string line = StandardEdges(a[7], a[8], Sum32(a[7], a[9]), Sum32(a[8], a[10])) + Property("shapeType", 202);
+  line += a[6] != 0 ? Property("fillColor", a[6]) : Property("fFilled", 0);
+  line += Property("fLine", 0) + "{\\shptxt";
+  if (U16(a[3]) == 1) line += "\\qr";
+  if (U16(a[3]) == 2) line += "\\qc";
+  if (U16(a[0]) != 0) line += "\\ul";
+  if (U16(a[1]) != 0) line += "\\b";
+  if (U16(a[2]) != 0) line += "\\i";
+  if (a[4] != 0) line += "\\fs" + D(Sum32(a[4], a[4]));
+  if (a[5] != 0) line += "\\cf" + D(a[5]);
+  return line + " t\\par}}}";
+}
+
+std::string StandardRectLine(const Args &a) {
+  std::string text = StandardEdges(a[0], a[1], Sum32(a[0], a[2]), Sum32(a[1], a[3])) + Property("shapeType", 1) +
+                     Property("fillColor", a[5]) + Property("lineColor", a[4]);
+  if (a[6] != 0) text += Property("lineWidth", a[6]);
+  return text + "}}";
+}
+
+std::string StandardLine(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::int32_t color,
+                         std::int32_t width) {
+  std::string text = StandardEdges(l, t, r, b) + Property("shapeType", 20) + Property("lineColor", color);
+  if (width != 0) text += Property("lineWidth", width);
+  return text + "}}";
+}
+
+std::string StandardPictureLine(const Args &a) {
+  const char *keyword = U16(a[4]) == 1 ? "\\jpegblip" : U16(a[4]) == 2 ? "\\pngblip" : U16(a[4]) == 4 ? "\\emfblip" : "\\wmetafile8";
+  return StandardEdges(U16(a[0]), U16(a[1]), U16(a[0]) + U16(a[2]), U16(a[1]) + U16(a[3])) + Property("shapeType", 75) +
+         Property("fLine", 0) + "{\\sp{\\sn pib}{\\sv {\\pict" + keyword + "\\picwgoal" + D(U16(a[2])) + "\\pichgoal" +
+         D(U16(a[3])) + "\r\n00AB}}}}}";
+}
+
+std::string NewStandardDocument(const std::string &lines) {
+  return "{\\rtf1\\ansi\\ansicpg1251\r\n" + NoMargins + lines + "}\r\n";
+}
+
+const Export StandardExports[] = {
+    {"WriteText", {0, 0, 0, 0, 0, 0, 0, 1000, 1000, 10, 10}, Exports[0].call,
+     [](const Args &a) { return NewStandardDocument(StandardTextBoxLine(a) + "\r\n"); }, Exports[0].result},
+    {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0}, Exports[1].call,
+     [](const Args &a) { return NewStandardDocument(StandardRectLine(a) + "\r\n"); }, nullptr},
+    {"WriteHorizLine", {1000, 1000, 10, 0, 0}, Exports[2].call,
+     [](const Args &a) { return NewStandardDocument(StandardLine(a[0], a[1], Sum32(a[0], a[2]), a[1], a[3], a[4]) + "\r\n"); },
+     nullptr},
+    {"WriteVertLine", {1000, 1000, 10, 0, 0}, Exports[3].call,
+     [](const Args &a) { return NewStandardDocument(StandardLine(a[0], a[1], a[0], Sum32(a[1], a[2]), a[3], a[4]) + "\r\n"); },
+     nullptr},
+    {"WriteImage", {1000, 1000, 10, 10, 2}, Exports[4].call,
+     [](const Args &a) { return NewStandardDocument(StandardPictureLine(a) + "\r\n"); }, nullptr},
+};
+
+TEST(NumericExtremes, EveryArgumentOfEveryShapeExportInTheStandardFormat) {
+  ScratchDirectory dir;
+  WriteFile("picture.png", std::string("\x00\xAB", 2));
+  for (const Export &e : StandardExports) {
+    for (std::size_t i = 0; i < e.ordinary.size(); ++i) {
+      for (std::int32_t value : Extremes) {
+        Args args = e.ordinary;
+        args[i] = value;
+        SCOPED_TRACE(std::string(e.name) + " argument " + std::to_string(i + 1) + " = " + std::to_string(value));
+        Doc = TRTF{};
+        SetOutputFormat(1);
+        Create("doc.rtf", 0, 0, 0, 0);
+        std::int64_t result = e.call(args);
+        if (e.result) {
+          EXPECT_EQ(result, e.result(args));
+        }
+        Save();
+        EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), e.document(args)));
+      }
+    }
+  }
+  Doc = TRTF{};
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
 // The memory of a document discarded by the next Create is released: after
 // a first thousand rounds, nine thousand more leave the peak where it was.
 // Under AddressSanitizer, whose quarantine keeps freed blocks resident, the

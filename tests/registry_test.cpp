@@ -21,8 +21,8 @@ TEST_F(Registry, FontLookupPassesOverTheLastEntry) {
       {"Times New Roman", 1}, {"Courier New", 3}, {"arial", 4}, {"", 5}, {"", 6}, {"", 5}};
   for (const auto &step : steps) EXPECT_EQ(FindOrAddFont(Doc, step.name), step.number) << step.name;
   EXPECT_EQ(Doc.Fonts.size(), 7u);
-  EXPECT_EQ(FormatFontEntry(Doc.Fonts[5], false), "{\\f5 }");
-  EXPECT_EQ(FormatFontEntry(Doc.Fonts[1], true), "\\f1 Times New Roman;");
+  EXPECT_EQ(FormatFontEntry(Doc, Doc.Fonts[5], false), "{\\f5 }");
+  EXPECT_EQ(FormatFontEntry(Doc, Doc.Fonts[1], true), "\\f1 Times New Roman;");
 }
 
 TEST_F(Registry, NewDocumentFontNumbersWrapAfter65535) {

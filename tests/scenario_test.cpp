@@ -10,8 +10,9 @@ void PrintTo(const vandrix_scenario &scenario, std::ostream *out) { *out << scen
 namespace vandrix::test {
 namespace {
 
-const vandrix_api Library = {Create,         Open,          Save,      WritePage,  WriteText, WriteRect,
-                             WriteHorizLine, WriteVertLine, WriteImage, WriteWMF, GetColorID, getrgbcolorid};
+const vandrix_api Library = {Create,         Open,          Save,       WritePage, WriteText,  WriteRect,
+                             WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
+                             SetOutputFormat};
 
 class Scenario : public ::testing::TestWithParam<vandrix_scenario> {};
 

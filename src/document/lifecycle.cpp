@@ -1,6 +1,7 @@
 // Create and WritePage: starting a new document, and the page-break item.
 #include "document/failure.h"
 #include "document/state.h"
+#include "items/format.h"
 #include "vandrix.h"
 
 using namespace vandrix;
@@ -13,6 +14,8 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
     Doc.MarginTop = static_cast<uint16_t>(MarginTop);
     Doc.MarginBottom = static_cast<uint16_t>(MarginBottom);
     ResetTables(Doc);
+    Doc.Format = Doc.NextFormat;
+    Doc.OldShapeId = Doc.OldShapeZ = 0;
     Doc.Active = true;
     Doc.IsNew = true;
     Doc.FileName = HostString(FileName);
@@ -22,7 +25,7 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
 
 extern "C" int32_t VANDRIX_CALL WritePage(void) {
   return Guarded([]() -> int32_t {
-    AppendItem(Doc, "\\page");
+    FormatOf(Doc).PageBreak(Doc);
     return 0;
   });
 }

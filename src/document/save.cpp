@@ -16,6 +16,7 @@
 #include "document/numbers.h"
 #include "document/spool.h"
 #include "existing/merge.h"
+#include "items/format.h"
 #include "items/picture_data.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
@@ -97,9 +98,7 @@ void SaveDocument(TRTF &doc) {
 }  // namespace
 
 void WriteDocumentHeader(TRTF &doc, TWriter &out) {
-  std::string header = "{\\rtf1";
-  AppendControlWord(header, "\\ansicpg", doc.CodePage);
-  PutLine(out, header);
+  PutLine(out, FormatOf(doc).HeaderLine(doc));
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
 }

@@ -90,6 +90,9 @@ struct TRTF {
   // The output format of this document, taken by Create and Open: 0 the
   // classic format, 1 the standard format.
   std::uint8_t Format = 0;
+  // The format that the next Create or Open gives its document, set by
+  // SetOutputFormat.
+  std::uint8_t NextFormat = 0;
   // In an opened document, the highest \shplidN and \shpzN that its own
   // shapes use (0 when none), so that new shapes can number above them.
   std::int64_t OldShapeId = 0;

@@ -4,6 +4,7 @@
 #include "document/failure.h"
 #include "document/state.h"
 #include "existing/structure.h"
+#include "items/format.h"
 #include "vandrix.h"
 
 namespace vandrix {
@@ -44,10 +45,11 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
       return 0;
     }
     ResetTables(Doc);
+    Doc.Format = Doc.NextFormat;
     Import(Doc, structure);
     Doc.IsNew = false;
     Doc.Active = true;
-    if (static_cast<uint16_t>(NewPage) != 0) AppendItem(Doc, "\\page");
+    if (static_cast<uint16_t>(NewPage) != 0) FormatOf(Doc).PageBreak(Doc);
     return 0;
   });
 }

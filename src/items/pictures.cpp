@@ -1,14 +1,13 @@
-// WriteImage: a shape whose fill is a picture, embedded at save time.
+// WriteImage: a picture shape, whose file is embedded at save time.
 #include <cstdint>
 #include <string_view>
 
 #include "document/failure.h"
 #include "document/state.h"
-#include "items/shape.h"
+#include "items/format.h"
 #include "vandrix.h"
 
 namespace vandrix {
-namespace {
 
 std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {
@@ -19,7 +18,6 @@ std::string_view PictureKeyword(std::uint16_t kind) {
   }
 }
 
-}  // namespace
 }  // namespace vandrix
 
 using namespace vandrix;
@@ -29,11 +27,8 @@ extern "C" uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t W
   return Guarded([&]() -> uint16_t {
     // The edges are 16-bit and unsigned; their sums do not wrap.
     std::int64_t left = static_cast<std::uint16_t>(Left), top = static_cast<std::uint16_t>(Top);
-    char *p = PutShapeStart(ReserveItem(Doc, ShapeTextRoom), left, top, left + static_cast<std::uint16_t>(Width),
-                            top + static_cast<std::uint16_t>(Height));
-    p = PutLiteral(p, "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict");
-    p = PutText(p, PictureKeyword(static_cast<std::uint16_t>(Kind)));
-    CommitPicture(Doc, p, HostString(PictureFile));
+    FormatOf(Doc).Picture(Doc, {{left, top, left + static_cast<std::uint16_t>(Width), top + static_cast<std::uint16_t>(Height)},
+                                static_cast<std::uint16_t>(Kind), HostString(PictureFile)});
     return 0;
   });
 }

@@ -1,5 +1,9 @@
-// The pieces of shape items: the opening with the shape's four edges, and
-// shape properties.
+// The pieces that items are written with, in place, in the room that the
+// writer has reserved at the end of the item list (ReserveItem), without a
+// string per call; each piece returns the end of what it wrote. The room an
+// item needs is counted from the same pieces: a literal counts its length,
+// a number its longest decimal, a text its bytes (or four for each byte
+// that is written escaped).
 #pragma once
 
 #include <charconv>
@@ -10,13 +14,14 @@
 
 namespace vandrix {
 
-// Shape items are built in place, in a buffer that the caller has made
-// large enough, without a string per call; each piece returns the end of
-// what it wrote.
+// The longest decimal of a 64-bit number: a sign and 19 digits.
+inline constexpr std::size_t NumberRoom = 20;
 
-// Room for a shape item's text without the host's text: every keyword, and
-// every number at its longest.
-inline constexpr std::size_t ShapeTextRoom = 320;
+// The room of a literal: its length.
+template <std::size_t N>
+constexpr std::size_t Room(const char (&)[N]) {
+  return N - 1;
+}
 
 template <std::size_t N>
 inline char *PutLiteral(char *p, const char (&text)[N]) {
@@ -29,7 +34,51 @@ inline char *PutText(char *p, std::string_view text) {
   return p + text.size();
 }
 
-inline char *PutDecimal(char *p, std::int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
+inline char *PutDecimal(char *p, std::int64_t value) { return std::to_chars(p, p + NumberRoom, value).ptr; }
+
+// The room of a text written by PutEscapedText: at most four bytes for each.
+inline constexpr std::size_t EscapedRoom(std::string_view text) { return 4 * text.size(); }
+
+// The text with every byte at or above 128 written as \'hh (lower-case
+// digits), the other bytes as they are. Runs of 7-bit bytes are copied
+// eight at a time.
+inline char *PutEscapedText(char *p, std::string_view text) {
+  constexpr char digits[] = "0123456789abcdef";
+  const char *s = text.data(), *end = s + text.size();
+  while (s < end) {
+    const char *run = s;
+    while (end - s >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+      s += 8;
+    }
+    while (s < end && static_cast<unsigned char>(*s) < 128) ++s;
+    std::size_t n = static_cast<std::size_t>(s - run);
+    if (n != 0) std::memcpy(p, run, n);
+    p += n;
+    if (s < end) {
+      unsigned char b = static_cast<unsigned char>(*s++);
+      p[0] = '\\';
+      p[1] = '\'';
+      p[2] = digits[b >> 4];
+      p[3] = digits[b & 15];
+      p += 4;
+    }
+  }
+  return p;
+}
+
+// "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
+template <std::size_t N>
+inline char *PutProperty(char *p, const char (&name)[N], std::int64_t value) {
+  p = PutLiteral(PutLiteral(p, "{\\sp{\\sn "), name);
+  return PutLiteral(PutDecimal(PutLiteral(p, "}{\\sv "), value), "}}");
+}
+template <std::size_t N>
+constexpr std::size_t PropertyRoom(const char (&name)[N]) {
+  return Room("{\\sp{\\sn ") + Room(name) + Room("}{\\sv ") + NumberRoom + Room("}}");
+}
 
 // "{\shp{\*\shpinst\shpleftL\shptopT\shprightR\shpbottomB"
 inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::int64_t right,
@@ -39,13 +88,8 @@ inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::in
   p = PutDecimal(PutLiteral(p, "\\shpright"), right);
   return PutDecimal(PutLiteral(p, "\\shpbottom"), bottom);
 }
-
-// "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
-template <std::size_t N>
-inline char *PutProperty(char *p, const char (&name)[N], std::int64_t value) {
-  p = PutLiteral(PutLiteral(p, "{\\sp{\\sn "), name);
-  return PutLiteral(PutDecimal(PutLiteral(p, "}{\\sv "), value), "}}");
-}
+inline constexpr std::size_t ShapeStartRoom =
+    Room("{\\shp{\\*\\shpinst\\shpleft") + Room("\\shptop") + Room("\\shpright") + Room("\\shpbottom") + 4 * NumberRoom;
 
 // Sums of edges wrap around in 32 bits, as the host's own arithmetic would.
 inline std::int32_t Wrapped(std::int32_t a, std::int32_t b) {

@@ -1,6 +1,6 @@
 #include "tables/fonts.h"
 
-#include "document/numbers.h"
+#include "items/format.h"
 #include "tables/table.h"
 
 namespace vandrix {
@@ -35,22 +35,17 @@ std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
   return number;
 }
 
-std::string FormatFontEntry(const T_Font &font, bool bare) {
-  std::string text = bare ? "" : "{";
-  AppendControlWord(text, "\\f", font.Number);
-  text += ' ';
-  text += font.Name;
-  text += bare ? ';' : '}';
-  return text;
+std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare) {
+  return FormatOf(doc).FontEntry(font.Number, font.Name, !bare);
 }
 
 void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare) {
-  WriteEntryLines(out, doc.Fonts, doc.ImportedFonts, [bare](const T_Font &font) { return FormatFontEntry(font, bare); });
+  WriteEntryLines(out, doc.Fonts, doc.ImportedFonts, [&](const T_Font &font) { return FormatFontEntry(doc, font, bare); });
 }
 
 void WriteFontTable(const TRTF &doc, TWriter &out) {
   WriteTableGroup(out, "{\\fonttbl", doc.Fonts, doc.ImportedFonts,
-                  [](const T_Font &font) { return FormatFontEntry(font, false); });
+                  [&](const T_Font &font) { return FormatFontEntry(doc, font, false); });
 }
 
 }  // namespace vandrix

@@ -18,9 +18,10 @@ namespace vandrix {
 // it does not use.
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name);
 
-// "{\fN Name}", the entry of a font the host registered; bare, as it stands
-// in a table whose entries are not groups, "\fN Name;".
-std::string FormatFontEntry(const T_Font &font, bool bare);
+// The entry of a font the host registered, in the document's format: a
+// group (classic "{\fN Name}", standard "{\fN\fnil\fcharsetC Name;}"), or
+// bare, as it stands in a table whose entries are not groups.
+std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare);
 
 // Writes the fonts that the host registered, one line each.
 void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare);

@@ -27,8 +27,9 @@
 #error "the build system announced another version than the header's"
 #endif
 
-static const vandrix_api library = {Create,         Open,          Save,       WritePage, WriteText,  WriteRect,
-                                    WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid};
+static const vandrix_api library = {Create,        Open,          Save,       WritePage, WriteText,  WriteRect,
+                                    WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
+                                    SetOutputFormat};
 
 /* The whole file, or NULL; its size in *size. */
 static char *read_file(const char *path, long *size) {

@@ -256,6 +256,42 @@ static const char *missing_picture_in_merge(const vandrix_api *api) {
   return "Save returned";
 }
 
+/* Text at and above byte 128, in the text and in a font name, beside the
+ * host's own control words and escapes; runs of 7-bit text long and short. */
+static const char *eight_bit_text(const vandrix_api *api) {
+  api->Create("text.rtf", 1134, 1134, 1134, 1134);
+  plain_box(api, "Arial", "\316\362\367\270\362 \347\340 \352\342\340\360\362\340\353");
+  plain_box(api, "\300\360\350\340\353", "{\\b bold} caf\\'e9 \\{x\\}");
+  plain_box(api, "Arial", "\200 seven-bit run of more than eight bytes\377");
+  plain_box(api, 0, "\240\240");
+  api->Save();
+  return 0;
+}
+
+/* The same calls in the standard format; the classic format is in force
+ * before and again after. */
+static const char *in_standard_format(const vandrix_api *api, const char *(*calls)(const vandrix_api *)) {
+  const char *problem;
+  int32_t before = api->SetOutputFormat(1), after;
+  problem = calls(api);
+  after = api->SetOutputFormat(0);
+  if (problem) return problem;
+  EXPECT(before == 0);
+  EXPECT(after == 1);
+  return 0;
+}
+
+#define STANDARD(calls) \
+  static const char *standard_##calls(const vandrix_api *api) { return in_standard_format(api, calls); }
+STANDARD(overview_road)
+STANDARD(text_boxes)
+STANDARD(rectangles_and_lines)
+STANDARD(pictures)
+STANDARD(font_table)
+STANDARD(eight_bit_text)
+STANDARD(open_and_add)
+#undef STANDARD
+
 const vandrix_scenario vandrix_scenarios[] = {
     {"overview_road", "report.rtf", 0, overview_road},
     {"colour_and_page", "page.rtf", 0, colour_and_page},
@@ -272,6 +308,14 @@ const vandrix_scenario vandrix_scenarios[] = {
     {"open_word_processor_document", "word.rtf", 0, open_word_processor_document},
     {"open_save_cycles", "cycles.rtf", 0, open_save_cycles},
     {"open_pages_only", "pages.rtf", 0, open_pages_only},
+    {"eight_bit_text", "text.rtf", 0, eight_bit_text},
+    {"standard_overview_road", "report.rtf", 0, standard_overview_road},
+    {"standard_text_boxes", "boxes.rtf", 0, standard_text_boxes},
+    {"standard_rectangles_and_lines", "shapes.rtf", 0, standard_rectangles_and_lines},
+    {"standard_pictures", "pictures.rtf", 0, standard_pictures},
+    {"standard_font_table", "fonts.rtf", 0, standard_font_table},
+    {"standard_eight_bit_text", "text.rtf", 0, standard_eight_bit_text},
+    {"standard_open_and_add", "tables.rtf", 0, standard_open_and_add},
     {"missing_picture", "kept.rtf", 2, missing_picture},
     {"missing_picture_in_merge", "merged.rtf", 2, missing_picture_in_merge},
 };

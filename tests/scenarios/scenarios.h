@@ -35,6 +35,7 @@ typedef struct vandrix_api {
   void(VANDRIX_CALL *WriteWMF)(int32_t, int32_t, int32_t, int32_t, int32_t);
   uint16_t(VANDRIX_CALL *GetColorID)(int32_t, int32_t, int32_t);
   uint32_t(VANDRIX_CALL *getrgbcolorid)(int32_t, int32_t, int32_t);
+  int32_t(VANDRIX_CALL *SetOutputFormat)(int32_t);
 } vandrix_api;
 
 typedef struct vandrix_scenario {

@@ -40,7 +40,7 @@ static const export_entry exports_table[] = {
     {"WriteWMF", 1, 5},        {"WriteVertLine", 2, 5}, {"WriteText", 3, 13},      {"WriteRect", 4, 7},
     {"WriteImage", 5, 6},      {"WritePage", 6, 0},     {NULL, 7, 6},              {"WriteHorizLine", 8, 5},
     {"Save", 9, 0},            {"Open", 10, 6},         {"getrgbcolorid", 11, 3}, {"GetColorID", 12, 3},
-    {"Create", 13, 5},
+    {"Create", 13, 5},         {"SetOutputFormat", 14, 1},
 };
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 
@@ -295,6 +295,7 @@ static const char *stdcall_everywhere(const vandrix_api *api) {
     WORD ordinal;
     uint32_t args[13];
   } calls[] = {
+      {14, {1}},
       {13, {doc, 1134, 1134, 1134, 1134}},
       {12, {0, 0, 255}},
       {11, {1, 2, 3}},
@@ -309,6 +310,7 @@ static const char *stdcall_everywhere(const vandrix_api *api) {
       {9, {0}},
       {10, {doc, 1, 2, 3, 4, 65537}},
       {9, {0}},
+      {14, {0}},
   };
   size_t i;
   uint32_t result;
@@ -565,6 +567,7 @@ static int run_child(size_t n, const char *dll_path) {
   RESOLVE(WriteWMF);
   RESOLVE(GetColorID);
   RESOLVE(getrgbcolorid);
+  RESOLVE(SetOutputFormat);
 #undef RESOLVE
   problem = c->run(&api);
   if (problem) {

@@ -33,6 +33,7 @@ BOUND(Open, 24);
 BOUND(getrgbcolorid, 12);
 BOUND(GetColorID, 12);
 BOUND(Create, 20);
+BOUND(SetOutputFormat, 4);
 #undef BOUND
 
 int main(void) {
@@ -47,7 +48,7 @@ int main(void) {
       {NULL, 7, &bound_WriteImageOrdinal7}, {"WriteHorizLine", 8, &bound_WriteHorizLine},
       {"Save", 9, &bound_Save},           {"Open", 10, &bound_Open},
       {"getrgbcolorid", 11, &bound_getrgbcolorid}, {"GetColorID", 12, &bound_GetColorID},
-      {"Create", 13, &bound_Create},
+      {"Create", 13, &bound_Create},     {"SetOutputFormat", 14, &bound_SetOutputFormat},
   };
   HMODULE dll = GetModuleHandleA("vandrix.dll");
   FILE *picture = fopen("linked.png", "wb");
@@ -79,8 +80,14 @@ int main(void) {
   WriteWMF(1, 2, 3, 4, 5);
   WritePage();
   Save();
+  if (SetOutputFormat(1) != 0) {
+    printf("FAIL SetOutputFormat did not return the classic format in force\n");
+    ++failures;
+  }
   Open("linked.rtf", 0, 0, 0, 0, 1);
+  WriteHorizLine(1000, 1700, 4000, 0, 20);
   Save();
+  SetOutputFormat(0);
   if (GetFileAttributesA("linked.rtf") == INVALID_FILE_ATTRIBUTES) {
     printf("FAIL no document written\n");
     ++failures;

@@ -1,0 +1,88 @@
+// The classic format, format 0: what the library has always written, byte
+// for byte. Shape properties stand inside the shape's text group, a line is
+// a rectangle of height or width 0 with a white fill, a picture is a
+// rectangle filled with the picture, and text goes into the document as the
+// host gave it.
+#include "document/numbers.h"
+#include "items/format.h"
+#include "items/shape.h"
+#include "vandrix.h"
+
+namespace vandrix {
+namespace {
+
+std::string HeaderLine(const TRTF &doc) {
+  std::string line = "{\\rtf1";
+  AppendControlWord(line, "\\ansicpg", doc.CodePage);
+  return line;
+}
+
+// "{\fN Name}", or "\fN Name;" in a table of bare entries.
+std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
+  std::string text = group ? "{" : "";
+  AppendControlWord(text, "\\f", number);
+  text += ' ';
+  text += name;
+  text += group ? '}' : ';';
+  return text;
+}
+
+constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
+constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
+                                    Room("\\qr\\ul\\b\\i") + Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") +
+                                    Room(" \\par}}}");
+
+void TextBox(TRTF &doc, const TTextBox &box) {
+  char *p = ReserveItem(doc, TextBoxRoom + box.Text.size());
+  const TEdges &e = box.Edges;
+  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
+  if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
+  p = PutLiteral(p, FLine);
+  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
+  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
+  if (box.Underline) p = PutLiteral(p, "\\ul");
+  if (box.Bold) p = PutLiteral(p, "\\b");
+  if (box.Italic) p = PutLiteral(p, "\\i");
+  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
+  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
+  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
+  *p++ = ' ';
+  p = PutLiteral(PutText(p, box.Text), " \\par}}}");
+  CommitItem(doc, p);
+}
+
+constexpr std::size_t RectangleRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") +
+                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}}");
+
+void Rectangle(TRTF &doc, const TRectangle &r) {
+  const TEdges &e = r.Edges;
+  char *p = PutShapeStart(ReserveItem(doc, RectangleRoom), e.Left, e.Top, e.Right, e.Bottom);
+  p = PutLiteral(p, "{\\shptxt");
+  p = PutProperty(p, "fillColor", r.FillColor);
+  p = PutProperty(p, "lineColor", r.LineColor);
+  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}}"));
+}
+
+void Line(TRTF &doc, const TLine &line) {
+  Rectangle(doc, TRectangle{line.Edges, line.LineColor, static_cast<std::int32_t>(getrgbcolorid(255, 255, 255)),
+                            line.LineWidth});
+}
+
+constexpr char PictureFill[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
+constexpr std::size_t PictureRoom = ShapeStartRoom + Room(PictureFill) + Room("\\wmetafile8");
+
+void Picture(TRTF &doc, const TPicture &picture) {
+  const TEdges &e = picture.Edges;
+  char *p = PutShapeStart(ReserveItem(doc, PictureRoom), e.Left, e.Top, e.Right, e.Bottom);
+  p = PutText(PutLiteral(p, PictureFill), PictureKeyword(picture.Kind));
+  CommitPicture(doc, p, picture.File);
+}
+
+void PageBreak(TRTF &doc) { AppendItem(doc, "\\page"); }
+
+}  // namespace
+
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
+
+}  // namespace vandrix

@@ -1,0 +1,133 @@
+// The standard format, format 1: drawing objects as the RTF format's
+// documentation writes them, which word processors show as the host asked.
+// Every shape carries its shapeType and its properties directly in
+// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, a line is a
+// line shape, a picture is a picture frame with the picture in "pib". Each
+// shape gets its own \shplid and \shpz, in call order, above those that the
+// document already uses. Host text keeps its control words; its bytes at or
+// above 128 are written as \'hh.
+#include "document/numbers.h"
+#include "items/format.h"
+#include "items/shape.h"
+
+namespace vandrix {
+namespace {
+
+std::string HeaderLine(const TRTF &doc) {
+  std::string line = "{\\rtf1\\ansi";
+  AppendControlWord(line, "\\ansicpg", doc.CodePage);
+  for (const T_Font &font : doc.Fonts) {
+    if (font.Number == 0) {
+      line += "\\deff0";
+      break;
+    }
+  }
+  return line;
+}
+
+// "{\fN\fnil\fcharset204 Name;}", or "\fN\fnil\fcharset204 Name;" in a table
+// of bare entries. Character set 204 is code page 1251's.
+std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
+  std::string text(Room("{\\f\\fnil\\fcharset204 ;}") + NumberRoom + EscapedRoom(name), '\0');
+  char *start = text.data(), *p = start;
+  if (group) *p++ = '{';
+  p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset204 ");
+  p = PutEscapedText(p, name);
+  *p++ = ';';
+  if (group) *p++ = '}';
+  text.resize(static_cast<std::size_t>(p - start));
+  return text;
+}
+
+// The shape's edges, measured from the page margins, horizontally and
+// vertically; no wrapping (\shpwr3), so that the text and the shapes around
+// it move neither it nor each other; and its z-order and shape id, one above
+// the last used. The rest is the RTF format's defaults: a shape of the main
+// text, in front of it.
+constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
+constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
+
+// OldShapeZ and OldShapeId hold the highest numbers in use: an opened
+// document's own (0 in a new one), then each new shape's in turn.
+char *PutStart(char *p, TRTF &doc, const TEdges &e) {
+  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
+  p = PutDecimal(p, ++doc.OldShapeZ);
+  return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.OldShapeId);
+}
+
+// The properties whose values are fixed, as literals.
+constexpr char TextBoxType[] = "{\\sp{\\sn shapeType}{\\sv 202}}";
+constexpr char RectangleType[] = "{\\sp{\\sn shapeType}{\\sv 1}}";
+constexpr char LineType[] = "{\\sp{\\sn shapeType}{\\sv 20}}";
+constexpr char PictureType[] = "{\\sp{\\sn shapeType}{\\sv 75}}";
+constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
+constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
+
+constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
+                                    Room(NoLine) + Room("{\\shptxt") + Room("\\qr\\ul\\b\\i") +
+                                    Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") + Room("\\par}}}");
+
+void TextBox(TRTF &doc, const TTextBox &box) {
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
+  p = PutLiteral(p, TextBoxType);
+  p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
+  p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
+  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
+  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
+  if (box.Underline) p = PutLiteral(p, "\\ul");
+  if (box.Bold) p = PutLiteral(p, "\\b");
+  if (box.Italic) p = PutLiteral(p, "\\i");
+  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
+  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
+  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
+  *p++ = ' ';
+  CommitItem(doc, PutLiteral(PutEscapedText(p, box.Text), "\\par}}}"));
+}
+
+constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
+                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
+
+void Rectangle(TRTF &doc, const TRectangle &r) {
+  char *p = PutStart(ReserveItem(doc, RectangleRoom), doc, r.Edges);
+  p = PutLiteral(p, RectangleType);
+  p = PutProperty(p, "fillColor", r.FillColor);
+  p = PutProperty(p, "lineColor", r.LineColor);
+  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}"));
+}
+
+constexpr std::size_t LineRoom =
+    StartRoom + Room(LineType) + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
+
+void Line(TRTF &doc, const TLine &line) {
+  char *p = PutStart(ReserveItem(doc, LineRoom), doc, line.Edges);
+  p = PutLiteral(p, LineType);
+  p = PutProperty(p, "lineColor", line.LineColor);
+  if (line.LineWidth != 0) p = PutProperty(p, "lineWidth", line.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}"));
+}
+
+// The picture's size in twips is the box's, so that readers scale it to
+// the box whatever its own size in pixels.
+constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict";  // no outline
+constexpr std::size_t PictureRoom = StartRoom + Room(PictureType) + Room(Frame) + Room("\\wmetafile8") +
+                                    Room("\\picwgoal\\pichgoal") + 2 * NumberRoom;
+
+void Picture(TRTF &doc, const TPicture &picture) {
+  const TEdges &e = picture.Edges;
+  char *p = PutLiteral(PutStart(ReserveItem(doc, PictureRoom), doc, e), PictureType);
+  p = PutText(PutLiteral(p, Frame), PictureKeyword(picture.Kind));
+  p = PutDecimal(PutLiteral(p, "\\picwgoal"), e.Right - e.Left);
+  p = PutDecimal(PutLiteral(p, "\\pichgoal"), e.Bottom - e.Top);
+  CommitPicture(doc, p, picture.File);
+}
+
+// The break ends its paragraph: a reader that keeps shapes apart from the
+// text (AbiWord) breaks the page only at a paragraph's end.
+void PageBreak(TRTF &doc) { AppendItem(doc, "\\page\\par"); }
+
+}  // namespace
+
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
+
+}  // namespace vandrix

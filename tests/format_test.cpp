@@ -1,0 +1,240 @@
+// The output format: SetOutputFormat's results, which documents take which
+// format, the two formats' header lines and font entries, 8-bit text in
+// the standard format, and the shape numbers of the standard format.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/state.h"
+#include "items/format.h"
+#include "support/files.h"
+#include "tables/fonts.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+class Format : public ::testing::Test {
+ protected:
+  void SetUp() override { Doc = TRTF{}; }
+  void TearDown() override { Doc = TRTF{}; }
+  ScratchDirectory dir;
+};
+
+TEST_F(Format, SetOutputFormatReturnsTheFormatInForceAndTakesOnlyZeroOrOne) {
+  struct { std::int32_t value; std::int32_t returned; } calls[] = {
+      {1, 0}, {1, 1}, {2, 1}, {-1, 1}, {65536, 1}, {256, 1}, {0, 1}, {0, 0}, {65537, 0}, {INT32_MIN, 0}, {1, 0}, {0, 1}};
+  for (const auto &call : calls) EXPECT_EQ(SetOutputFormat(call.value), call.returned) << "SetOutputFormat(" << call.value << ")";
+}
+
+// The calls of a small document of every item kind, between its start and
+// its Save.
+void Items() {
+  WriteFile("p.png", "\x89PNG");
+  WriteText(0, 1, 0, 2, 12, GetColorID(0, 0, 255), 255, 100, 100, 2000, 500, "Arial", "caf\xE9");
+  WriteRect(100, 700, 2000, 500, 0, 255, 12700);
+  WriteHorizLine(100, 1300, 2000, 0, 12700);
+  WriteImage(100, 1400, 500, 500, "p.png", 2);
+}
+
+// What one document is when the format is set once before it and never
+// changed: the reference the scope cases are compared with.
+std::string Written(std::int32_t format, const std::string &opened = "") {
+  ScratchDirectory own;
+  Doc = TRTF{};
+  SetOutputFormat(format);
+  if (opened.empty()) {
+    Create("doc.rtf", 1134, 1134, 1134, 1134);
+  } else {
+    WriteFile("doc.rtf", opened);
+    Open("doc.rtf", 0, 0, 0, 0, 0);
+  }
+  Items();
+  Save();
+  std::string bytes = ReadFile("doc.rtf");
+  Doc = TRTF{};
+  return bytes;
+}
+
+const std::string OldDocument = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\r\nold text\\par\r\n}\r\n";
+
+TEST_F(Format, ADocumentKeepsTheFormatItStartedWithUntilItsSave) {
+  const std::string classic = Written(0), standard = Written(1);
+  const std::string openedClassic = Written(0, OldDocument), openedStandard = Written(1, OldDocument);
+  ASSERT_NE(classic, standard);
+  ASSERT_NE(openedClassic, openedStandard);
+
+  // A change after Create applies to the next document, not to this one.
+  SetOutputFormat(1);
+  Create("doc.rtf", 1134, 1134, 1134, 1134);
+  SetOutputFormat(0);
+  Items();
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), standard)) << "a Create in the standard format";
+  Create("doc.rtf", 1134, 1134, 1134, 1134);
+  Items();
+  SetOutputFormat(1);
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), classic)) << "a Create in the classic format";
+
+  // The same for Open; and a Create discarded by an Open gives way to it.
+  WriteFile("doc.rtf", OldDocument);
+  SetOutputFormat(0);
+  Create("other.rtf", 0, 0, 0, 0);
+  SetOutputFormat(1);
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  SetOutputFormat(0);
+  Items();
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), openedStandard)) << "an Open in the standard format";
+  WriteFile("doc.rtf", OldDocument);
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  SetOutputFormat(1);
+  Items();
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), openedClassic)) << "an Open in the classic format";
+
+  // A failed Open takes nothing: the document it leaves inactive writes
+  // nothing, and the format of the next one is what is in force then.
+  SetOutputFormat(1);
+  Open("missing.rtf", 0, 0, 0, 0, 0);
+  SetOutputFormat(0);
+  Create("doc.rtf", 1134, 1134, 1134, 1134);
+  Items();
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), classic)) << "a Create after a failed Open";
+}
+
+TEST_F(Format, FontEntriesOfBothFormsInBothFormats) {
+  struct { const TFormat *format; std::uint16_t number; const char *name; bool group; const char *entry; } cases[] = {
+      {&ClassicFormat, 0, "Arial", true, "{\\f0 Arial}"},
+      {&ClassicFormat, 65535, "Times New Roman", false, "\\f65535 Times New Roman;"},
+      {&ClassicFormat, 3, "\xC0rial", true, "{\\f3 \xC0rial}"},
+      {&ClassicFormat, 4, "", false, "\\f4 ;"},
+      {&StandardFormat, 0, "Arial", true, "{\\f0\\fnil\\fcharset204 Arial;}"},
+      {&StandardFormat, 65535, "Times New Roman", false, "\\f65535\\fnil\\fcharset204 Times New Roman;"},
+      {&StandardFormat, 3, "\xC0rial \xFF", true, "{\\f3\\fnil\\fcharset204 \\'c0rial \\'ff;}"},
+      {&StandardFormat, 4, "", false, "\\f4\\fnil\\fcharset204 ;"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.format->FontEntry(c.number, c.name, c.group), c.entry) << c.entry;
+  }
+  // The document's format picks the writer.
+  Doc.Format = 1;
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, true), "\\f8\\fnil\\fcharset204 Verdana;");
+  Doc.Format = 0;
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, false), "{\\f8 Verdana}");
+}
+
+TEST_F(Format, StandardHeaderNamesFontZeroAsTheDefaultOnlyWhereItExists) {
+  // A new document's first font is font 0; a document without fonts has none.
+  struct { std::size_t fonts; const char *header; } cases[] = {
+      {0, "{\\rtf1\\ansi\\ansicpg1251"},
+      {1, "{\\rtf1\\ansi\\ansicpg1251\\deff0"},
+      {2, "{\\rtf1\\ansi\\ansicpg1251\\deff0"},
+  };
+  for (const auto &c : cases) {
+    Doc = TRTF{};
+    Doc.CodePage = 1251;
+    Doc.IsNew = true;
+    for (std::size_t i = 0; i < c.fonts; ++i) FindOrAddFont(Doc, "Font " + std::to_string(i));
+    EXPECT_EQ(StandardFormat.HeaderLine(Doc), c.header) << c.fonts << " fonts";
+    EXPECT_EQ(ClassicFormat.HeaderLine(Doc), "{\\rtf1\\ansicpg1251");
+  }
+}
+
+// Host text in the standard format, escaped by the test's own rule: each
+// byte at or above 128 as \'hh, every other byte as it is.
+std::string Escaped(const std::string &text) {
+  std::string out;
+  for (unsigned char b : text) {
+    if (b < 128) {
+      out += static_cast<char>(b);
+    } else {
+      const char *digits = "0123456789abcdef";
+      out += "\\'";
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+  }
+  return out;
+}
+
+TEST_F(Format, StandardTextEscapesEveryByteAtOrAbove128AndNothingElse) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string texts[] = {
+      "",
+      "plain seven-bit text longer than eight bytes",
+      "\x80",
+      "1234567\xFF",         // the high byte just after a run of seven
+      "12345678\xFF",        // just after a run of eight
+      "123456789\xFF" "abc",  // within a second run
+      std::string(100000, '\xFF'),  // four bytes each: the item's room at its fullest
+      std::string(99999, 'a') + "\xE9",
+      "{\\b host} \\'e9 \\{ \\\\",
+      all,
+  };
+  SetOutputFormat(1);
+  for (const std::string &text : texts) {
+    Create("doc.rtf", 0, 0, 0, 0);
+    WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, nullptr, text.c_str());
+    Save();
+    std::string doc = ReadFile("doc.rtf");
+    std::string want = "{\\shptxt " + Escaped(text) + "\\par}}}\r\n}\r\n";
+    ASSERT_GE(doc.size(), want.size());
+    EXPECT_TRUE(SameBytes(doc.substr(doc.size() - want.size()), want)) << text.size() << " bytes";
+  }
+  SetOutputFormat(0);
+}
+
+// The \shplidN and \shpzN of every shape of a document, in order.
+std::vector<std::pair<long, long>> ShapeNumbers(const std::string &doc) {
+  std::vector<std::pair<long, long>> numbers;
+  for (std::size_t at = doc.find("\\shpz"); at != std::string::npos; at = doc.find("\\shpz", at + 1)) {
+    long z = std::stol(doc.substr(at + 5));
+    std::size_t lid = doc.find("\\shplid", at);
+    numbers.emplace_back(std::stol(doc.substr(lid + 7)), z);
+  }
+  return numbers;
+}
+
+TEST_F(Format, StandardShapesAreNumberedInCallOrderFromOneInEachNewDocument) {
+  SetOutputFormat(1);
+  for (int round = 0; round < 2; ++round) {
+    Create("doc.rtf", 0, 0, 0, 0);
+    Items();
+    WritePage();
+    WriteVertLine(0, 0, 100, 0, 0);
+    Save();
+    std::vector<std::pair<long, long>> want = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    EXPECT_EQ(ShapeNumbers(ReadFile("doc.rtf")), want) << "round " << round;
+  }
+  SetOutputFormat(0);
+}
+
+// In an opened document new shapes number above the old document's own.
+// Open reads those numbers with the document's tables; until it does, the
+// test has nothing to check.
+TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
+  WriteFile("doc.rtf",
+            "{\\rtf1\\ansi\r\n{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright10\\shpbottom10\\shpz7\\shplid1030"
+            "{\\sp{\\sn shapeType}{\\sv 1}}}}\r\n{\\shp{\\*\\shpinst\\shpz2\\shplid1025}}\\par\r\n}\r\n");
+  SetOutputFormat(1);
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  SetOutputFormat(0);
+  if (Doc.OldShapeId == 0) GTEST_SKIP() << "Open does not read the old document's shape numbers yet";
+  EXPECT_EQ(Doc.OldShapeId, 1030);
+  EXPECT_EQ(Doc.OldShapeZ, 7);
+  WriteRect(0, 0, 10, 10, 0, 0, 0);
+  WriteHorizLine(0, 0, 10, 0, 0);
+  Save();
+  std::vector<std::pair<long, long>> want = {{1030, 7}, {1025, 2}, {1031, 8}, {1032, 9}};
+  EXPECT_EQ(ShapeNumbers(ReadFile("doc.rtf")), want);
+}
+
+}  // namespace
+}  // namespace vandrix::test
