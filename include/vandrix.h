@@ -71,16 +71,17 @@ VANDRIX_API int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft
  * tables, so that WriteText finds its fonts by name and GetColorID returns
  * the indexes that follow its colours. The four unused arguments are not read.
  * A nonzero NewPage (16-bit) starts the new content on a new page. If the
- * file cannot be opened for reading and writing, no document is active
- * afterwards and Save does nothing; nothing is reported. Returns 0. */
+ * file cannot be opened for reading and writing, or does not begin (after
+ * blanks) with "{" and \rtf, no document is active afterwards and Save does
+ * nothing; nothing is reported. Returns 0. */
 VANDRIX_API int32_t VANDRIX_CALL Open(const char *FileName, int32_t Unused1,
                                       int32_t Unused2, int32_t Unused3,
                                       int32_t Unused4, int32_t NewPage);
 
 /* Ordinal 9. Writes the active document and ends it. A new document is
- * written whole; an opened one keeps its old content, gets its font and
- * colour tables rewritten with the new entries, and the new content before
- * its closing brace. The file is replaced only once the new one is whole.
+ * written whole; an opened one keeps every old byte and gets insertions
+ * only: the new fonts and colours in its tables, the new content before its
+ * closing brace. The file is replaced only once the new one is whole.
  * Does nothing when no document is active. Returns 0. */
 VANDRIX_API int32_t VANDRIX_CALL Save(void);
 
