@@ -22,30 +22,24 @@ void CloseByteFile(TByteFile &file) {
   Check(platform::Close(handle));
 }
 
-std::string_view Buffered(TByteFile &file) {
+std::string_view Refill(TByteFile &file) {
   if (AtEnd(file)) return {};
-  std::int64_t offset = file.Position - file.BufferStart;
-  if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {
-    Check(platform::Seek(file.File, file.Position));
-    std::size_t got = 0;
-    Check(platform::Read(file.File, file.Buffer.get(), TByteFile::Capacity, got));
-    if (got == 0) Fail(100);  // the file is shorter than it was when opened
-    // Bytes beyond the size taken at opening are not the document's.
-    std::int64_t left = file.Size - file.Position;
-    if (static_cast<std::int64_t>(got) > left) got = static_cast<std::size_t>(left);
-    file.BufferStart = file.Position;
-    file.BufferLength = got;
-    offset = 0;
-  }
-  return {reinterpret_cast<const char *>(file.Buffer.get()) + offset,
-          file.BufferLength - static_cast<std::size_t>(offset)};
+  Check(platform::Seek(file.File, file.Position));
+  std::size_t got = 0;
+  Check(platform::Read(file.File, file.Buffer.get(), TByteFile::Capacity, got));
+  if (got == 0) Fail(100);  // the file is shorter than it was when opened
+  // Bytes beyond the size taken at opening are not the document's.
+  std::int64_t left = file.Size - file.Position;
+  if (static_cast<std::int64_t>(got) > left) got = static_cast<std::size_t>(left);
+  file.BufferStart = file.Position;
+  file.BufferLength = got;
+  return {reinterpret_cast<const char *>(file.Buffer.get()), got};
 }
 
 std::string_view Window(TByteFile &file, std::size_t want) {
   std::string_view bytes = Buffered(file);
   if (bytes.size() < want && file.Position + static_cast<std::int64_t>(bytes.size()) < file.Size) {
-    file.BufferLength = 0;  // refill from the position
-    bytes = Buffered(file);
+    bytes = Refill(file);
   }
   return bytes;
 }

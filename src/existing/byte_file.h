@@ -31,8 +31,19 @@ void CloseByteFile(TByteFile &file);
 inline bool AtEnd(const TByteFile &file) { return file.Position >= file.Size; }
 inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = position; }
 
+// Reads the buffer again from the position: the slow side of Buffered.
+std::string_view Refill(TByteFile &file);
+
 // The bytes buffered from the position on: at least one unless at the end.
-std::string_view Buffered(TByteFile &file);
+// The buffer never holds bytes past the size, so a position inside it is
+// not at the end.
+inline std::string_view Buffered(TByteFile &file) {
+  std::int64_t offset = file.Position - file.BufferStart;
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < file.BufferLength) {
+    return {reinterpret_cast<const char *>(file.Buffer.get()) + offset, file.BufferLength - static_cast<std::size_t>(offset)};
+  }
+  return Refill(file);
+}
 
 // The bytes from the position on, at least `want` of them (at most the
 // buffer's capacity) unless the file ends first.

@@ -332,6 +332,22 @@ struct TReader {
     }
   }
 
+  // Whether the tokens up to the end of the innermost group can only change
+  // the depth and the numbers: no table, entry or first place is open to
+  // them any more.
+  bool OnlyNumbersLeft() const {
+    if (Closed || Depth < 1 || static_cast<std::size_t>(Depth) < Groups.size()) return false;
+    if (ColorDepth != 0 || Entry.Active || FirstLineEnd < 0) return false;
+    for (const TGroup &g : Groups) {
+      if (g.Role != TRole::None) return false;
+    }
+    if (static_cast<std::size_t>(Depth) == Groups.size()) {
+      const TGroup &g = Groups.back();
+      if (!g.FirstSeen || (g.StarFirst && !g.StarNextSeen)) return false;
+    }
+    return true;
+  }
+
   // Font and shape numbers count wherever they stand, after the closing
   // brace too.
   void Numbers(const TToken &t) {
@@ -347,6 +363,12 @@ struct TReader {
     }
   }
 };
+
+void SeeNumber(void *reader, const TToken &t) { static_cast<TReader *>(reader)->Numbers(t); }
+
+// The last bytes of a file are always read token by token: what its last
+// token leaves unfinished is found there.
+constexpr std::int64_t SkimTail = 8;
 
 }  // namespace
 
@@ -378,6 +400,15 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
       case TTokenKind::GroupEnd: r.GroupEnd(t); break;
       case TTokenKind::Text: r.Text(t); break;
       default: r.Control(t); break;
+    }
+    // Most of a document is text where only the depth and the numbers
+    // matter: it is passed over without tokens. Groups that open at the
+    // document's own level are read token by token, since a table may
+    // stand in any of them.
+    if (file.Size - file.Position > SkimTail && r.OnlyNumbersLeft()) {
+      std::int64_t from = file.Position;
+      Skim(file, r.Depth, r.Depth, r.Depth == 1, SkimTail, SeeNumber, &r);
+      if (file.Position != from) hexDigitsLeft = 0;  // a "\'" before is finished
     }
   }
   if (s.Start < 0) {

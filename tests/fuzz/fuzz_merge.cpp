@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/state.h"
 #include "existing/structure.h"
@@ -121,10 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   // The insertions, found by the name and the colour that no input holds.
   std::size_t inserted = 0, fontEntries = 0, fontTables = 0, colours = 0, semicolons = 0;
+  std::vector<std::size_t> fewer;  // what a new table would be less, read as an entry in an old one
   for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
     std::size_t start = at - (f.size() - std::strlen(name));
     if (start >= 12 && At(out, start - 12, fontTable)) {
+      // A new table, or an entry in an old one that reads the same.
       ++fontTables, inserted += fontTable.size();
+      fewer.push_back(fontTable.size() - fontGroup.size());
     } else if (start >= 1 && At(out, start - 1, fontGroup)) {
       ++fontEntries, inserted += fontGroup.size();
     } else if (At(out, start, fontBare)) {
@@ -136,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (std::size_t at = out.find(c); at != std::string::npos; at = out.find(c, at + 1)) {
     if (at >= 13 && At(out, at - 13, colourTable)) {
       inserted += colourTable.size();
+      fewer.push_back(colourTable.size() - c.size());
     } else {
       inserted += c.size();
       semicolons += at > 0 && out[at - 1] == ';';  // perhaps one of its own: the last entry had none
@@ -153,7 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (old.OpenAtEnd > 1) inserted += static_cast<std::size_t>(old.OpenAtEnd - 1);
   }
   std::size_t extra = out.size() - in.size();
-  if (extra != inserted && !(semicolons > 0 && extra == inserted + 1)) {
+  bool accounted = false;
+  for (std::size_t subset = 0; subset < (std::size_t{1} << fewer.size()); ++subset) {
+    std::size_t sum = inserted;
+    for (std::size_t k = 0; k < fewer.size(); ++k) sum -= (subset >> k & 1) ? fewer[k] : 0;
+    accounted |= extra == sum || (semicolons > 0 && extra == sum + 1);
+  }
+  if (!accounted) {
     std::fprintf(stderr, "%zu bytes more than the input, %zu inserted\n", extra, inserted);
     Finding("bytes added that are no insertion");
   }

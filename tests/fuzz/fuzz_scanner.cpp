@@ -4,7 +4,9 @@
 // backslash; a brace is one byte; a control word is "\", its letters, its
 // number and at most one space. And where the reader's buffer happens to
 // end changes nothing: the same bytes read from a file in which they stand
-// across the buffer's edge give the same tokens.
+// across the buffer's edge give the same tokens. Skim, which passes over
+// tokens without making them, counts the same depth, sees the same font
+// and shape numbers as the tokens show, and stops at the same "\binN".
 //
 // Input: byte 0 places the bytes so that the buffer ends that many bytes
 // into them; the rest are the bytes.
@@ -116,6 +118,87 @@ void Check(std::string_view in, const std::vector<TSeen> &tokens) {
   if (at != static_cast<std::int64_t>(in.size())) Finding("bytes left unread", at);
 }
 
+// Skim over the same bytes, from the start with no floor: where it stops,
+// the depth it counted and the numbered words it saw, as their bytes.
+struct TSkimmed {
+  std::int64_t Stop = 0, Depth = 0;
+  std::vector<std::string> Words;
+};
+
+struct TSkimContext {
+  std::string_view In;
+  std::int64_t Pad;
+  TSkimmed *Out;
+};
+
+void SeeWord(void *context, const TToken &t) {
+  auto *c = static_cast<TSkimContext *>(context);
+  c->Out->Words.emplace_back(c->In.substr(static_cast<std::size_t>(t.Start - c->Pad), static_cast<std::size_t>(t.End - t.Start)));
+}
+
+// How Skim is asked to run: from a depth, down to a floor, stopping at a
+// "{" on the floor or not.
+struct TSkimAsk {
+  std::int64_t Depth, Floor;
+  bool StopAtOpen;
+};
+
+TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad, const TSkimAsk &ask) {
+  TByteFile file;
+  if (OpenByteFile(file, path, false) != 0) std::abort();
+  if (pad > 0) {
+    Buffered(file);
+    SeekTo(file, pad);
+  }
+  TSkimmed out;
+  out.Depth = ask.Depth;
+  TSkimContext context{in, pad, &out};
+  Skim(file, out.Depth, ask.Floor, ask.StopAtOpen, 0, SeeWord, &context);
+  out.Stop = file.Position - pad;
+  CloseByteFile(file);
+  return out;
+}
+
+// What Skim must have seen, from the tokens: it stops at the first "\\binN",
+// "}" that would take the depth below the floor or "{" on the floor (when
+// asked), or at the end, with the depth and the numbered words "f",
+// "deff", "shplid" and "shpz" before that.
+void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSkimmed &skimmed, const TSkimAsk &ask,
+               std::int64_t where) {
+  TSkimmed want;
+  want.Stop = static_cast<std::int64_t>(in.size());
+  want.Depth = ask.Depth;
+  for (const TSeen &t : tokens) {
+    std::string_view bytes = in.substr(static_cast<std::size_t>(t.Start), static_cast<std::size_t>(t.End - t.Start));
+    if (t.Kind == TTokenKind::Word) {
+      std::string_view word = bytes;
+      if (word.back() == ' ') word.remove_suffix(1);
+      bool numbered = IsDigit(word.back());
+      if (numbered && word.substr(0, 4) == "\\bin" && word.size() > 4 && (IsDigit(word[4]) || word[4] == '-')) {
+        std::size_t k = word[4] == '-' ? 5 : 4;
+        bool positive = word[4] != '-';
+        while (k < word.size() && word[k] == '0') ++k;
+        if (positive && k < word.size()) {
+          want.Stop = t.Start;
+          break;
+        }
+      }
+      std::string_view letters = word.substr(1, word.find_first_of("-0123456789") - 1);
+      if (numbered && (letters == "f" || letters == "deff" || letters == "shplid" || letters == "shpz")) want.Words.emplace_back(bytes);
+    }
+    if ((t.Kind == TTokenKind::GroupEnd && want.Depth <= ask.Floor) ||
+        (t.Kind == TTokenKind::GroupStart && ask.StopAtOpen && want.Depth == ask.Floor)) {
+      want.Stop = t.Start;
+      break;
+    }
+    if (t.Kind == TTokenKind::GroupStart) ++want.Depth;
+    if (t.Kind == TTokenKind::GroupEnd) --want.Depth;
+  }
+  if (skimmed.Stop != want.Stop) Finding("Skim stopped elsewhere", where);
+  if (skimmed.Depth != want.Depth) Finding("Skim counted another depth", where);
+  if (skimmed.Words != want.Words) Finding("Skim saw other numbered words", where);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -132,6 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const TSeen &a = tokens[i], &b = shifted[i];
     if (a.Kind != b.Kind || a.Start != b.Start || a.End != b.End || a.Text != b.Text) Finding("another token across the buffer's edge", a.Start);
+  }
+  const TSkimAsk asks[] = {{0, INT64_MIN / 2, false}, {2, 0, false}, {3, 1, true}};
+  for (const TSkimAsk &ask : asks) {
+    CheckSkim(in, tokens, SkimAll(alone, in, 0, ask), ask, 0);
+    CheckSkim(in, tokens, SkimAll(edge, in, pad, ask), ask, data[0]);
   }
   return 0;
 }
