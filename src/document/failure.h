@@ -8,6 +8,11 @@
 
 namespace vandrix {
 
+// Text written past the room reserved for it (ReserveItem, the writer's
+// Reserve, WrittenText): a fault of the library itself. It is caught before
+// the text counts and ends the process as a failed file operation does.
+inline constexpr int RoomOverrun = 204;
+
 // Ends the process with `code`; the address reported is the caller's.
 [[noreturn]] void Fail(int code);
 
