@@ -115,10 +115,8 @@ void ResetTables(TRTF &doc);
 //
 // The room is checked, not trusted: an item that ends past its room (or
 // before its start, or a commit without a room) is the fatal RoomOverrun,
-// before it counts. RoomSlack more bytes of the buffer follow every room,
-// so that a miscounted piece or two land in the buffer, where the check
-// finds them, and not in memory past it.
-inline constexpr std::size_t RoomSlack = 256;
+// before it counts; RoomSlack more bytes of the buffer follow every room
+// (document/failure.h).
 char *ReserveItem(TRTF &doc, std::size_t size);
 void CommitItem(TRTF &doc, char *end);
 

@@ -15,7 +15,7 @@ struct TWriter {
   // The buffer, and the most that one write to the file holds.
   static constexpr std::size_t Capacity = std::size_t{1} << 20;
   platform::FileHandle File = platform::NoFile;
-  std::unique_ptr<char[]> Buffer{new char[Capacity]};
+  std::unique_ptr<char[]> Buffer{new char[Capacity + RoomSlack]};  // and the slack after a room
   std::size_t Used = 0;
   // When set, the bytes are collected here instead of written to File.
   std::string *Memory = nullptr;

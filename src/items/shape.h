@@ -100,7 +100,7 @@ inline constexpr std::size_t ShapeStartRoom =
 // start that returns the end); more than the room is the fatal RoomOverrun.
 template <typename Put>
 std::string WrittenText(std::size_t room, Put put) {
-  std::string text(room, '\0');
+  std::string text(room + RoomSlack, '\0');
   char *start = text.data();
   char *end = put(start);
   if (end < start || static_cast<std::size_t>(end - start) > room) Fail(RoomOverrun);
