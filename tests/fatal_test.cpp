@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 
 #include "document/state.h"
+#include "document/writer.h"
+#include "items/shape.h"
 #include "support/files.h"
 #include "vandrix.h"
 
@@ -107,6 +110,73 @@ INSTANTIATE_TEST_SUITE_P(
                     Save();
                   },
                   true}));
+
+// Text written past the room reserved for it ends the process before it
+// counts, as a failed file operation does: the document is left as it was,
+// and the spool, made here by items of more than the buffer, is removed.
+void ItemsInTheSpool() {
+  WriteFile("doc.rtf", Old);
+  Create("doc.rtf", 0, 0, 0, 0);
+  std::string text(700000, 'x');
+  for (int i = 0; i < 3; ++i) WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, nullptr, text.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, Fatal,
+    ::testing::Values(
+        FatalCase{"item past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { CommitItem(Doc, PutLiteral(ReserveItem(Doc, 5), "\\page\\par")); }},
+        FatalCase{"item one byte past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { CommitItem(Doc, PutLiteral(ReserveItem(Doc, 4), "\\page")); }},
+        FatalCase{"item ending before its start", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { CommitItem(Doc, ReserveItem(Doc, 5) - 1); }},
+        FatalCase{"item committed twice", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] {
+                    char *p = ReserveItem(Doc, 5);
+                    CommitItem(Doc, PutLiteral(p, "\\page"));
+                    CommitItem(Doc, PutLiteral(p + 7, "\\page"));
+                  }},
+        FatalCase{"item with no room", RoomOverrun, "doc.rtf", [] { WriteFile("doc.rtf", Old); },
+                  [] {
+                    Create("doc.rtf", 0, 0, 0, 0);
+                    char page[8];
+                    CommitItem(Doc, PutLiteral(page, "\\page"));
+                  }},
+        FatalCase{"text past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { WrittenText(4, [](char *p) { return PutLiteral(p, "\\page"); }); }},
+        FatalCase{"writer's data past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] {
+                    std::string bytes;
+                    TWriter out;
+                    out.Memory = &bytes;
+                    Reserve(out, 4);
+                    Commit(out, 5);
+                  }},
+        FatalCase{"writer's room larger than its buffer", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] {
+                    TWriter out;
+                    Reserve(out, TWriter::Capacity + 1);
+                  }}));
+
+// What fits its room is written whole, up to the last byte of the room.
+TEST(Rooms, TextThatFillsItsRoomIsWritten) {
+  ScratchDirectory dir;
+  Doc = TRTF{};
+  Create("doc.rtf", 0, 0, 0, 0);
+  CommitItem(Doc, PutLiteral(ReserveItem(Doc, 5), "\\page"));
+  EXPECT_EQ(Doc.Items.Size, 7u);
+  EXPECT_EQ(WrittenText(5, [](char *p) { return PutLiteral(p, "\\page"); }), "\\page");
+  std::string bytes;
+  TWriter out;
+  out.Memory = &bytes;
+  char *p = Reserve(out, TWriter::Capacity);
+  std::memset(p, 'x', TWriter::Capacity);
+  Commit(out, TWriter::Capacity);
+  Flush(out);
+  EXPECT_EQ(bytes, std::string(TWriter::Capacity, 'x'));
+  Save();
+  EXPECT_NE(ReadFile("doc.rtf").find("\r\n\\page\r\n}"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace vandrix::test

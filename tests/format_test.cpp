@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -216,9 +217,8 @@ TEST_F(Format, StandardShapesAreNumberedInCallOrderFromOneInEachNewDocument) {
   SetOutputFormat(0);
 }
 
-// In an opened document new shapes number above the old document's own.
-// Open reads those numbers with the document's tables; until it does, the
-// test has nothing to check.
+// In an opened document new shapes number above the old document's own,
+// which Open reads with the document's tables.
 TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   WriteFile("doc.rtf",
             "{\\rtf1\\ansi\r\n{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright10\\shpbottom10\\shpz7\\shplid1030"
@@ -226,7 +226,6 @@ TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   SetOutputFormat(1);
   Open("doc.rtf", 0, 0, 0, 0, 0);
   SetOutputFormat(0);
-  if (Doc.OldShapeId == 0) GTEST_SKIP() << "Open does not read the old document's shape numbers yet";
   EXPECT_EQ(Doc.OldShapeId, 1030);
   EXPECT_EQ(Doc.OldShapeZ, 7);
   WriteRect(0, 0, 10, 10, 0, 0, 0);
@@ -234,6 +233,55 @@ TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   Save();
   std::vector<std::pair<long, long>> want = {{1030, 7}, {1025, 2}, {1031, 8}, {1032, 9}};
   EXPECT_EQ(ShapeNumbers(ReadFile("doc.rtf")), want);
+}
+
+// Each item at its longest, in both formats, in a new document and in an
+// opened one whose shape numbers and font numbers are as high as they go:
+// every number at its longest decimal, every keyword of a text box, a text
+// of bytes at or above 128 and a font name of them. Writing past the room
+// reserved for an item ends the process (Runtime error 204), so each
+// document is written in a child process, which must end normally with
+// every item in the file.
+TEST_F(Format, EveryItemAtItsLongestIsWrittenWithinItsRoom) {
+  const std::string high8(300, '\xE9');
+  const std::string opened =
+      "{\\rtf1{\\fonttbl{\\f65534 Old;}}\r\n{\\shp{\\*\\shpinst\\shpz999999999999999999999"
+      "\\shplid999999999999999999999}}\\par\r\n}\r\n";
+  for (std::int32_t format : {0, 1}) {
+    for (bool open : {false, true}) {
+      SCOPED_TRACE("format " + std::to_string(format) + (open ? ", opened document" : ", new document"));
+      EXPECT_EXIT(
+          {
+            SetOutputFormat(format);
+            if (open) {
+              WriteFile("doc.rtf", opened);
+              Open("doc.rtf", 0, 0, 0, 0, 0);
+            } else {
+              Create("doc.rtf", 65535, 65535, 65535, 65535);
+            }
+            WriteFile("p.png", "\x89PNG");
+            for (std::int32_t alignment : {1, 2}) {
+              WriteText(INT32_MIN, INT32_MIN, INT32_MIN, alignment, INT32_MIN + 1, INT32_MIN, INT32_MIN, INT32_MIN,
+                        INT32_MIN, INT32_MIN, INT32_MIN, high8.c_str(), high8.c_str());
+            }
+            WriteRect(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+            WriteHorizLine(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+            WriteVertLine(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+            for (std::int32_t kind : {0, 1, 2, 4}) WriteImage(65535, 65535, 65535, 65535, "p.png", kind);
+            GetColorID(65535, 65535, 65535);
+            WritePage();
+            Save();
+            std::string bytes = ReadFile("doc.rtf");
+            std::size_t shapes = 0;
+            for (std::size_t at = bytes.find("{\\shp{"); at != std::string::npos; at = bytes.find("{\\shp{", at + 1)) ++shapes;
+            std::exit(shapes == 9 + (open ? 1 : 0) && bytes.find("\\red65535\\green65535\\blue65535;") != std::string::npos
+                          ? 0
+                          : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+    }
+  }
+  SetOutputFormat(0);
 }
 
 }  // namespace

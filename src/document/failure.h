@@ -4,9 +4,19 @@
 // document on disk stays as it was.
 #pragma once
 
+#include <cstddef>
 #include <new>
 
 namespace vandrix {
+
+// Text written past the room reserved for it (ReserveItem, the writer's
+// Reserve, WrittenText): a fault of the library itself. It is caught before
+// the text counts and ends the process as a failed file operation does.
+inline constexpr int RoomOverrun = 204;
+// So many bytes more follow every room that is checked, so that a miscounted
+// piece or two land in memory of the room's own, where the check finds
+// them, and not in memory past it.
+inline constexpr std::size_t RoomSlack = 256;
 
 // Ends the process with `code`; the address reported is the caller's.
 [[noreturn]] void Fail(int code);

@@ -13,11 +13,11 @@
 #include "document/save.h"
 
 #include "document/failure.h"
-#include "document/numbers.h"
 #include "document/spool.h"
 #include "existing/merge.h"
 #include "items/format.h"
 #include "items/picture_data.h"
+#include "items/shape.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
 #include "vandrix.h"
@@ -26,12 +26,12 @@ namespace vandrix {
 namespace {
 
 std::string MarginsLine(const TRTF &doc) {
-  std::string line;
-  AppendControlWord(line, "\\margl", doc.MarginLeft);
-  AppendControlWord(line, "\\margr", doc.MarginRight);
-  AppendControlWord(line, "\\margt", doc.MarginTop);
-  AppendControlWord(line, "\\margb", doc.MarginBottom);
-  return line;
+  return WrittenText(Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
+    p = PutDecimal(PutLiteral(p, "\\margl"), doc.MarginLeft);
+    p = PutDecimal(PutLiteral(p, "\\margr"), doc.MarginRight);
+    p = PutDecimal(PutLiteral(p, "\\margt"), doc.MarginTop);
+    return PutDecimal(PutLiteral(p, "\\margb"), doc.MarginBottom);
+  });
 }
 
 // The items from offset `from` on, with the pictures' data in their places.

@@ -1,8 +1,11 @@
 #include "document/state.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "document/failure.h"
 #include "document/spool.h"
+#include "items/shape.h"
 
 namespace vandrix {
 
@@ -22,7 +25,8 @@ void ResetTables(TRTF &doc) {
 
 char *ReserveItem(TRTF &doc, std::size_t size) {
   T_ItemList &items = doc.Items;
-  std::size_t need = size + 2;  // and CR LF
+  if (size > SIZE_MAX / 2) Fail(RoomOverrun);  // no room is that large: its count went wrong
+  std::size_t need = size + 2 + RoomSlack;  // and CR LF
   if (items.Capacity - items.Used < need) {
     if (items.Used > 0) SpoolItems(doc);
     if (items.Capacity < need) {  // the first item, or one larger than the buffer
@@ -32,21 +36,23 @@ char *ReserveItem(TRTF &doc, std::size_t size) {
       items.Capacity = capacity;
     }
   }
+  items.Room = size;
   return items.Buffer.get() + items.Used;
 }
 
 void CommitItem(TRTF &doc, char *end) {
   T_ItemList &items = doc.Items;
+  char *start = items.Buffer.get() + items.Used;
+  if (items.Buffer == nullptr || end < start || static_cast<std::size_t>(end - start) > items.Room) Fail(RoomOverrun);
   std::memcpy(end, "\r\n", 2);
-  std::size_t size = static_cast<std::size_t>(end + 2 - (items.Buffer.get() + items.Used));
+  std::size_t size = static_cast<std::size_t>(end + 2 - start);
   items.Used += size;
   items.Size += size;
+  items.Room = 0;
 }
 
 void AppendItem(TRTF &doc, std::string_view text) {
-  char *item = ReserveItem(doc, text.size());
-  if (!text.empty()) std::memcpy(item, text.data(), text.size());
-  CommitItem(doc, item + text.size());
+  CommitItem(doc, PutText(ReserveItem(doc, text.size()), text));
 }
 
 void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {

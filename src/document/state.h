@@ -52,6 +52,7 @@ struct T_ItemList {
   std::unique_ptr<char[]> Buffer;  // the items not yet in the spool
   std::size_t Capacity = 0;        // of Buffer: 1 MiB, or one item larger than that
   std::size_t Used = 0;            // bytes in Buffer
+  std::size_t Room = 0;            // what ReserveItem gave the item being written; 0 between items
   std::uint64_t Size = 0;          // bytes of all items
   std::uint64_t Spooled = 0;       // bytes of the items in the spool, the first ones
   std::string Header;              // what the spool holds before the items
@@ -106,11 +107,16 @@ extern TRTF Doc;
 // and gives the code page its default.
 void ResetTables(TRTF &doc);
 
-// An item is written in place: ReserveItem gives room for up to `size`
-// bytes at the end of the item list, and CommitItem appends what was
-// written there, up to `end`, as the next item. Making room may write the
-// items before it to the spool; a failure of that write is held in
-// Items.Error, not reported during the call.
+// An item is written in place with the pieces of items/shape.h:
+// ReserveItem gives room for up to `size` bytes at the end of the item list,
+// and CommitItem appends what was written there, up to `end`, as the next
+// item. Making room may write the items before it to the spool; a failure
+// of that write is held in Items.Error, not reported during the call.
+//
+// The room is checked, not trusted: an item that ends past its room (or
+// before its start, or a commit without a room) is the fatal RoomOverrun,
+// before it counts; RoomSlack more bytes of the buffer follow every room
+// (document/failure.h).
 char *ReserveItem(TRTF &doc, std::size_t size);
 void CommitItem(TRTF &doc, char *end);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/failure.h"
 #include "platform/platform.h"
 
 namespace vandrix {
@@ -14,13 +15,15 @@ struct TWriter {
   // The buffer, and the most that one write to the file holds.
   static constexpr std::size_t Capacity = std::size_t{1} << 20;
   platform::FileHandle File = platform::NoFile;
-  std::unique_ptr<char[]> Buffer{new char[Capacity]};
+  std::unique_ptr<char[]> Buffer{new char[Capacity + RoomSlack]};  // and the slack after a room
   std::size_t Used = 0;
   // When set, the bytes are collected here instead of written to File.
   std::string *Memory = nullptr;
   // Bytes written since the system was last asked to start writing them
   // to the disk.
   std::size_t Unsynced = 0;
+  // The room that the last Reserve gave.
+  std::size_t Room = 0;
 };
 
 // The system is asked to start writing a file to the disk after every so
@@ -31,12 +34,19 @@ inline constexpr std::size_t WritebackStep = std::size_t{8} << 20;
 void Flush(TWriter &writer);
 
 // Room for `size` bytes (at most Capacity) at the end of the buffer, to be
-// filled and then counted with Commit.
+// filled and then counted with Commit. Asking for more than the buffer, or
+// counting more than the room, is the fatal RoomOverrun.
 inline char *Reserve(TWriter &writer, std::size_t size) {
+  if (size > TWriter::Capacity) Fail(RoomOverrun);
   if (TWriter::Capacity - writer.Used < size) Flush(writer);
+  writer.Room = size;
   return writer.Buffer.get() + writer.Used;
 }
-inline void Commit(TWriter &writer, std::size_t size) { writer.Used += size; }
+inline void Commit(TWriter &writer, std::size_t size) {
+  if (size > writer.Room) Fail(RoomOverrun);
+  writer.Used += size;
+  writer.Room = 0;
+}
 
 void Put(TWriter &writer, std::string_view bytes);
 inline void PutLine(TWriter &writer, std::string_view line) {

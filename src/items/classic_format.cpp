@@ -3,7 +3,6 @@
 // a rectangle of height or width 0 with a white fill, a picture is a
 // rectangle filled with the picture, and text goes into the document as the
 // host gave it.
-#include "document/numbers.h"
 #include "items/format.h"
 #include "items/shape.h"
 #include "vandrix.h"
@@ -12,19 +11,18 @@ namespace vandrix {
 namespace {
 
 std::string HeaderLine(const TRTF &doc) {
-  std::string line = "{\\rtf1";
-  AppendControlWord(line, "\\ansicpg", doc.CodePage);
-  return line;
+  return WrittenText(Room("{\\rtf1\\ansicpg") + NumberRoom,
+                     [&](char *p) { return PutDecimal(PutLiteral(p, "{\\rtf1\\ansicpg"), doc.CodePage); });
 }
 
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
 std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
-  std::string text = group ? "{" : "";
-  AppendControlWord(text, "\\f", number);
-  text += ' ';
-  text += name;
-  text += group ? '}' : ';';
-  return text;
+  return WrittenText(Room("{\\f }") + NumberRoom + name.size(), [&](char *p) {
+    if (group) *p++ = '{';
+    p = PutText(PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " "), name);
+    *p++ = group ? '}' : ';';
+    return p;
+  });
 }
 
 constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
@@ -79,7 +77,7 @@ void Picture(TRTF &doc, const TPicture &picture) {
   CommitPicture(doc, p, picture.File);
 }
 
-void PageBreak(TRTF &doc) { AppendItem(doc, "\\page"); }
+void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
 
 }  // namespace
 

@@ -1,16 +1,21 @@
-// The pieces that items are written with, in place, in the room that the
-// writer has reserved at the end of the item list (ReserveItem), without a
-// string per call; each piece returns the end of what it wrote. The room an
-// item needs is counted from the same pieces: a literal counts its length,
-// a number its longest decimal, a text its bytes (or four for each byte
-// that is written escaped).
+// The pieces that every text of a document is written with: the items, in
+// place, in the room reserved at the end of the item list (ReserveItem,
+// CommitItem), and the header line, the table entries and the margins
+// line, in a string of their room (WrittenText). Each piece returns the end
+// of what it wrote. The room is counted from the same pieces: a literal
+// counts its length, a number its longest decimal, a text its bytes (or
+// four for each byte that is written escaped); what is written is checked
+// against it (RoomOverrun).
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "document/failure.h"
 
 namespace vandrix {
 
@@ -90,6 +95,18 @@ inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::in
 }
 inline constexpr std::size_t ShapeStartRoom =
     Room("{\\shp{\\*\\shpinst\\shpleft") + Room("\\shptop") + Room("\\shpright") + Room("\\shpbottom") + 4 * NumberRoom;
+
+// A text of at most `room` bytes, written by `put` (a function of the
+// start that returns the end); more than the room is the fatal RoomOverrun.
+template <typename Put>
+std::string WrittenText(std::size_t room, Put put) {
+  std::string text(room + RoomSlack, '\0');
+  char *start = text.data();
+  char *end = put(start);
+  if (end < start || static_cast<std::size_t>(end - start) > room) Fail(RoomOverrun);
+  text.resize(static_cast<std::size_t>(end - start));
+  return text;
+}
 
 // Sums of edges wrap around in 32 bits, as the host's own arithmetic would.
 inline std::int32_t Wrapped(std::int32_t a, std::int32_t b) {

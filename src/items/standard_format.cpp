@@ -6,7 +6,6 @@
 // shape gets its own \shplid and \shpz, in call order, above those that the
 // document already uses. Host text keeps its control words; its bytes at or
 // above 128 are written as \'hh.
-#include "document/numbers.h"
 #include "items/format.h"
 #include "items/shape.h"
 
@@ -14,29 +13,24 @@ namespace vandrix {
 namespace {
 
 std::string HeaderLine(const TRTF &doc) {
-  std::string line = "{\\rtf1\\ansi";
-  AppendControlWord(line, "\\ansicpg", doc.CodePage);
-  for (const T_Font &font : doc.Fonts) {
-    if (font.Number == 0) {
-      line += "\\deff0";
-      break;
-    }
-  }
-  return line;
+  bool fontZero = false;
+  for (const T_Font &font : doc.Fonts) fontZero = fontZero || font.Number == 0;
+  return WrittenText(Room("{\\rtf1\\ansi\\ansicpg") + NumberRoom + Room("\\deff0"), [&](char *p) {
+    p = PutDecimal(PutLiteral(p, "{\\rtf1\\ansi\\ansicpg"), doc.CodePage);
+    return fontZero ? PutLiteral(p, "\\deff0") : p;
+  });
 }
 
 // "{\fN\fnil\fcharset204 Name;}", or "\fN\fnil\fcharset204 Name;" in a table
 // of bare entries. Character set 204 is code page 1251's.
 std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
-  std::string text(Room("{\\f\\fnil\\fcharset204 ;}") + NumberRoom + EscapedRoom(name), '\0');
-  char *start = text.data(), *p = start;
-  if (group) *p++ = '{';
-  p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset204 ");
-  p = PutEscapedText(p, name);
-  *p++ = ';';
-  if (group) *p++ = '}';
-  text.resize(static_cast<std::size_t>(p - start));
-  return text;
+  return WrittenText(Room("{\\f\\fnil\\fcharset204 ;}") + NumberRoom + EscapedRoom(name), [&](char *p) {
+    if (group) *p++ = '{';
+    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset204 ");
+    p = PutLiteral(PutEscapedText(p, name), ";");
+    if (group) *p++ = '}';
+    return p;
+  });
 }
 
 // The shape's edges, measured from the page margins, horizontally and
@@ -124,7 +118,7 @@ void Picture(TRTF &doc, const TPicture &picture) {
 
 // The break ends its paragraph: a reader that keeps shapes apart from the
 // text (AbiWord) breaks the page only at a paragraph's end.
-void PageBreak(TRTF &doc) { AppendItem(doc, "\\page\\par"); }
+void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page\\par")), "\\page\\par")); }
 
 }  // namespace
 

@@ -31,6 +31,18 @@ std::string DirectoryPrefix(const std::string &path) {
   return "";
 }
 
+// The full path of `path`, or `path` itself where it has none. ReplaceFileA
+// is given full paths: Wine's fails on relative ones with 267.
+std::string FullPath(const std::string &path) {
+  DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 // Attributes that a file created in place of `target` carries over.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -154,7 +166,8 @@ int Replace(FileHandle file, const std::string &scratch, const std::string &targ
   // and creation time; a new one, or one that went meanwhile, is moved into
   // place, write-through.
   if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (ReplaceFileA(target.c_str(), scratch.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    if (ReplaceFileA(FullPath(target).c_str(), FullPath(scratch).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr))
       return 0;
     int error = LastError();
     if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) return error;

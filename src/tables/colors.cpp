@@ -1,7 +1,7 @@
 #include "tables/colors.h"
 
 #include "document/failure.h"
-#include "document/numbers.h"
+#include "items/shape.h"
 #include "tables/table.h"
 #include "vandrix.h"
 
@@ -24,12 +24,11 @@ std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, 
 }
 
 std::string FormatColorEntry(const T_Color &color) {
-  std::string text;
-  AppendControlWord(text, "\\red", color.Red);
-  AppendControlWord(text, "\\green", color.Green);
-  AppendControlWord(text, "\\blue", color.Blue);
-  text += ';';
-  return text;
+  return WrittenText(Room("\\red\\green\\blue;") + 3 * NumberRoom, [&](char *p) {
+    p = PutDecimal(PutLiteral(p, "\\red"), color.Red);
+    p = PutDecimal(PutLiteral(p, "\\green"), color.Green);
+    return PutLiteral(PutDecimal(PutLiteral(p, "\\blue"), color.Blue), ";");
+  });
 }
 
 void WriteNewColorEntries(const TRTF &doc, TWriter &out) {

@@ -454,28 +454,42 @@ static const char *opened_then_read_only(const vandrix_api *api) {
 }
 
 /* An existing document is replaced so that it keeps what it was: its
- * attributes and its creation time, which a move into place would lose. */
+ * attributes and its creation time, which a move into place would lose.
+ * Of what was set, what the file system holds is compared: Wine keeps the
+ * system attribute but not "not content indexed", nor a creation time. */
 static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
+  const DWORD kept = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   HANDLE file;
-  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, after = {0, 0};
-  DWORD attributes;
+  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, created = {0, 0}, after = {0, 0};
+  DWORD attributes, before;
   put_file("kept.rtf", "old");
   file = CreateFileA("kept.rtf", FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT(file != INVALID_HANDLE_VALUE);
   EXPECT(SetFileTime(file, &made, NULL, NULL));
   CloseHandle(file);
-  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileTime(file, &created, NULL, NULL));
+  CloseHandle(file);
+  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | kept));
+  before = GetFileAttributesA("kept.rtf");
+  EXPECT(before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_SYSTEM));
   api->Create("kept.rtf", 0, 0, 0, 0);
   api->WritePage();
   api->Save();
   EXPECT(!contains("kept.rtf", "old") && contains("kept.rtf", "\\page"));
   attributes = GetFileAttributesA("kept.rtf");
-  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) == (before & kept));
   file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT(file != INVALID_HANDLE_VALUE);
   EXPECT(GetFileTime(file, &after, NULL, NULL));
   CloseHandle(file);
-  EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  if (created.dwLowDateTime == made.dwLowDateTime && created.dwHighDateTime == made.dwHighDateTime) {
+    EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  } else {
+    printf("win_replaced_document_keeps_its_file: the file system does not hold a creation time that is set "
+           "(Wine's files have their Linux birth time): the creation time is not compared\n");
+  }
   return NULL;
 }
 
