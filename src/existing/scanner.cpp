@@ -303,9 +303,6 @@ struct TBlock {
   std::uint64_t Open = 0, Close = 0, Backslash = 0, Letters = 0;
 };
 
-// The number of bits set, with the processor's instruction where the AVX2
-// code runs (every such processor has it).
-__attribute__((target("popcnt"))) inline int Bits(std::uint64_t mask) { return __builtin_popcountll(mask); }
 
 __attribute__((target("avx2"))) inline __m256i Equal(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
 
@@ -351,9 +348,120 @@ std::uint64_t Escaped(std::uint64_t backslash, std::uint64_t &carry) {
   return (evenEnds & odd) | (oddEnds & even);
 }
 
+enum class TOpens : std::uint8_t { NoTable, Table, Unknown };
+
+// What the "{" at p[at] of the `size` bytes at p opens, as far as Skim
+// cares: a group whose first word, after blanks, may make it a table;
+// unknown when the bytes end first and the file goes on.
+TOpens OpensAt(const char *p, std::size_t size, std::size_t at, bool fileEnds, TOpenStop openStop) {
+  if (openStop == TOpenStop::Every) return TOpens::Table;
+  std::size_t k = at + 1;
+  while (k < size && IsBlank(p[k])) ++k;
+  if (k >= size) return fileEnds ? TOpens::NoTable : TOpens::Unknown;
+  if (p[k] != '\\') return TOpens::NoTable;
+  std::size_t letters = k + 1;
+  while (letters < size && IsLetter(p[letters])) ++letters;
+  if (letters >= size && !fileEnds) return TOpens::Unknown;
+  std::string_view word(p + k + 1, letters - k - 1);
+  return word == "fonttbl" || word == "colortbl" || word == "upr" ? TOpens::Table : TOpens::NoTable;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where SkimBlocksAvx2 ended: at a token that stops the skim, or where the
+// blocks that it could count end (at a token, which the caller reads on
+// from one by one).
+struct TBlocksEnd {
+  bool Stopped = false;
+  std::size_t At = 0;
+};
+
+__attribute__((target("avx2,popcnt"))) inline int Bits(std::uint64_t mask) { return __builtin_popcountll(mask); }
+
+// Below bit k.
+inline std::uint64_t Below(int k) { return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1; }
+
+// The first brace of the block at p[i] at which the skim stops, as a bit
+// index; 64 when none does, -1 when a "{" on the floor needs more bytes
+// than are buffered to tell.
+__attribute__((target("avx2,popcnt"))) int BraceStop(std::uint64_t open, std::uint64_t close, std::int64_t depth,
+                                                      std::int64_t floor, TOpenStop openStop, const char *p,
+                                                      std::size_t size, std::size_t i, bool fileEnds) {
+  std::int64_t lowest = depth - Bits(close);  // if the closing braces came first
+  bool closes = close != 0 && lowest < floor, opens = openStop != TOpenStop::None && open != 0 && lowest <= floor;
+  if (!closes && !opens) return 64;
+  for (std::uint64_t m = (closes ? close : 0) | (opens ? open : 0); m != 0; m &= m - 1) {
+    int k = __builtin_ctzll(m);
+    std::int64_t at = depth + Bits(open & Below(k)) - Bits(close & Below(k));
+    if ((close >> k & 1) != 0) {
+      if (at <= floor) return k;
+    } else if (at == floor) {
+      TOpens what = OpensAt(p, size, i + static_cast<std::size_t>(k), fileEnds, openStop);
+      if (what == TOpens::Unknown) return -1;
+      if (what == TOpens::Table) return k;
+    }
+  }
+  return 64;
+}
+
+// Skim's blocks of 64 bytes from p[i], while at least one more than that
+// and ControlRoom are buffered: braces counted, wanted words read, the
+// stopping brace or "\binN" found from the masks.
+__attribute__((target("avx2,popcnt"))) TBlocksEnd SkimBlocksAvx2(const char *p, std::size_t size, std::size_t limit,
+                                                                 std::size_t i, bool fileEnds, std::int64_t position,
+                                                                 std::int64_t &depth, std::int64_t floor, TOpenStop openStop,
+                                                                 void (*onNumber)(void *context, const TToken &token),
+                                                                 void *context) {
+  const TWanted *wanted = nullptr;
+  std::int64_t number = 0;
+  std::size_t end = 0;
+  TToken token;
+  std::uint64_t carry = 0;  // the block starts with a byte that a backslash escapes
+  while (limit - i >= 64 && size - i >= 64 + ControlRoom) {
+    std::uint64_t after = carry;
+    TBlock block = ReadBlockAvx2(p + i);
+    std::uint64_t escaped = Escaped(block.Backslash, after);
+    std::uint64_t open = block.Open & ~escaped, close = block.Close & ~escaped;
+    std::uint64_t letters = block.Letters & escaped;
+    int stop = BraceStop(open, close, depth, floor, openStop, p, size, i, fileEnds);
+    if (stop < 0) return {false, carry != 0 ? i - 1 : i};
+    // The wanted words before the stop: a "\binN" stops sooner; one whose
+    // digits run past the buffer leaves the block to be read one by one.
+    int bin = 64;
+    for (std::uint64_t m = letters & Below(stop); m != 0; m &= m - 1) {
+      std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;  // the backslash
+      TWordAt word = WantedAt(p, size, at, fileEnds, wanted, number, end);
+      if (word == TWordAt::Short) return {false, carry != 0 ? i - 1 : i};
+      if (word == TWordAt::Wanted && wanted->Stops && number > 0) {
+        bin = __builtin_ctzll(m);
+        break;
+      }
+    }
+    int last = bin < stop ? bin : stop;
+    for (std::uint64_t m = letters & Below(last); m != 0; m &= m - 1) {
+      std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;
+      if (WantedAt(p, size, at, fileEnds, wanted, number, end) != TWordAt::Wanted || wanted->Stops) continue;
+      std::int64_t start = position + static_cast<std::int64_t>(at);
+      WantedToken(*wanted, number, start, position + static_cast<std::int64_t>(end < size && p[end] == ' ' ? end + 1 : end), token);
+      onNumber(context, token);
+    }
+    if (last < 64) {
+      depth += Bits(open & Below(last)) - Bits(close & Below(last));
+      // At the brace, or at the backslash of "\binN" (the block before's
+      // last byte when the word's letter is this block's first).
+      return {true, bin < stop ? i + static_cast<std::size_t>(bin) - 1 : i + static_cast<std::size_t>(stop)};
+    }
+    depth += Bits(open) - Bits(close);
+    carry = after;
+    i += 64;
+  }
+  // A block that starts with an escaped byte is read on from its backslash.
+  return {false, carry != 0 ? i - 1 : i};
+}
+#endif
+
 }  // namespace
 
-void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, bool stopAtOpen, std::int64_t tail,
+void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, TOpenStop openStop, std::int64_t tail,
           void (*onNumber)(void *context, const TToken &token), void *context) {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -383,36 +491,12 @@ void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, bool stopAtO
       // and which holds no "\binN" and no number that runs on past the
       // buffer, needs only its braces counted and its wanted words read.
       if (avx2 && i >= oneByOne) {
-        std::uint64_t carry = 0;
-        while (limit - i >= 64 && size - i >= 64 + ControlRoom) {
-          std::uint64_t after = carry;
-          TBlock block = ReadBlockAvx2(p + i);
-          std::uint64_t escaped = Escaped(block.Backslash, after);
-          std::uint64_t open = block.Open & ~escaped, close = block.Close & ~escaped;
-          std::uint64_t letters = block.Letters & escaped;
-          // The depth is lowest if the closing braces come first.
-          std::int64_t lowest = depth - Bits(close);
-          if (close != 0 && lowest < floor) break;
-          if (stopAtOpen && open != 0 && lowest <= floor) break;
-          bool counted = true;
-          for (std::uint64_t m = letters; m != 0 && counted; m &= m - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;  // the backslash
-            TWordAt word = WantedAt(p, size, at, fileEnds, wanted, number, end);
-            counted = word == TWordAt::None || (word == TWordAt::Wanted && !(wanted->Stops && number > 0));
-          }
-          if (!counted) break;
-          for (std::uint64_t m = letters; m != 0; m &= m - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;
-            if (WantedAt(p, size, at, fileEnds, wanted, number, end) != TWordAt::Wanted || wanted->Stops) continue;
-            std::int64_t start = file.Position + static_cast<std::int64_t>(at);
-            WantedToken(*wanted, number, start, file.Position + static_cast<std::int64_t>(end < size && p[end] == ' ' ? end + 1 : end), token);
-            onNumber(context, token);
-          }
-          depth += Bits(open) - Bits(close);
-          carry = after;
-          i += 64;
+        TBlocksEnd blocks = SkimBlocksAvx2(p, size, limit, i, fileEnds, file.Position, depth, floor, openStop, onNumber, context);
+        if (blocks.Stopped) {
+          file.Position += static_cast<std::int64_t>(blocks.At);
+          return;
         }
-        if (carry != 0) --i;  // the block starts with an escaped byte: from its backslash
+        i = blocks.At;
         oneByOne = i + 65;
         fresh = true;
         if (i >= limit) break;
@@ -431,9 +515,17 @@ void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, bool stopAtO
       std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(rest));
       char c = p[at];
       if (c == '{') {
-        if (stopAtOpen && depth == floor) {
-          file.Position += static_cast<std::int64_t>(at);
-          return;
+        if (openStop != TOpenStop::None && depth == floor) {
+          TOpens what = OpensAt(p, size, at, fileEnds, openStop);
+          if (what == TOpens::Table) {
+            file.Position += static_cast<std::int64_t>(at);
+            return;
+          }
+          if (what == TOpens::Unknown) {  // told from a buffer that starts at the brace
+            i = at;
+            refill = true;
+            break;
+          }
         }
         ++depth, i = at + 1;
         continue;
@@ -478,9 +570,9 @@ void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, bool stopAtO
     }
     file.Position += static_cast<std::int64_t>(i);
     if (refill) {
-      // A word at the buffer's end is read again from a buffer that starts
-      // at its backslash; one that even that does not hold is left to the
-      // tokens.
+      // A word or a group's start at the buffer's end is read again from a
+      // buffer that starts there; what even that does not hold is left to
+      // the tokens.
       if (file.BufferStart == file.Position) return;
       Refill(file);
     }

@@ -41,14 +41,19 @@ struct TToken {
 // data of a "\binN"); false at the end of the file.
 bool NextToken(TByteFile &file, TToken &token);
 
+// Which "{" on the floor stop Skim: none, every one, or one that may open
+// a table: whose first word, after blanks, is "\fonttbl", "\colortbl" or
+// "\upr".
+enum class TOpenStop : std::uint8_t { None, Every, Table };
+
 // Passes over the tokens from the position as NextToken reads them, without
 // making them, for text where only the group depth and a few numbers
 // matter. Braces count on `depth`; each "\fN", "\deffN", "\shplidN" and
-// "\shpzN" goes to `onNumber`. It stops, at the
-// token that does it, on a "}" that would take the depth below `floor`, on
-// a "{" at depth `floor` when `stopAtOpen`, on "\binN", on a word longer
-// than the reader's buffer, and where fewer than `tail` bytes are left.
-void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, bool stopAtOpen, std::int64_t tail,
+// "\shpzN" goes to `onNumber`. It stops, at the token that does it, on a
+// "}" that would take the depth below `floor`, on a "{" at depth `floor`
+// as `openStop` says, on "\binN", on a word longer than the reader's
+// buffer, and where fewer than `tail` bytes are left.
+void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, TOpenStop openStop, std::int64_t tail,
           void (*onNumber)(void *context, const TToken &token), void *context);
 
 // Where the document begins: the "{" of a file that opens, after blanks,

@@ -348,6 +348,14 @@ struct TReader {
     return true;
   }
 
+  // Whether the first groups after the document's start and after the
+  // font tables that have closed are known: a later group of the document's
+  // own level matters then only if it may be a table.
+  bool FirstPlacesFound() const {
+    return FirstGroupStart >= 0 && (!HeaderTableClosed || GroupAfterHeaderTable >= 0) &&
+           (!FirstTableClosed || GroupAfterFirstTable >= 0);
+  }
+
   // Font and shape numbers count wherever they stand, after the closing
   // brace too.
   void Numbers(const TToken &t) {
@@ -402,12 +410,12 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
       default: r.Control(t); break;
     }
     // Most of a document is text where only the depth and the numbers
-    // matter: it is passed over without tokens. Groups that open at the
-    // document's own level are read token by token, since a table may
-    // stand in any of them.
+    // matter: it is passed over without tokens. A group that opens at the
+    // document's own level and may be a table is read token by token.
     if (file.Size - file.Position > SkimTail && r.OnlyNumbersLeft()) {
       std::int64_t from = file.Position;
-      Skim(file, r.Depth, r.Depth, r.Depth == 1, SkimTail, SeeNumber, &r);
+      Skim(file, r.Depth, r.Depth, r.Depth != 1 ? TOpenStop::None : r.FirstPlacesFound() ? TOpenStop::Table : TOpenStop::Every,
+           SkimTail, SeeNumber, &r);
       if (file.Position != from) hexDigitsLeft = 0;  // a "\'" before is finished
     }
   }

@@ -136,11 +136,11 @@ void SeeWord(void *context, const TToken &t) {
   c->Out->Words.emplace_back(c->In.substr(static_cast<std::size_t>(t.Start - c->Pad), static_cast<std::size_t>(t.End - t.Start)));
 }
 
-// How Skim is asked to run: from a depth, down to a floor, stopping at a
-// "{" on the floor or not.
+// How Skim is asked to run: from a depth, down to a floor, stopping at
+// which "{" on the floor.
 struct TSkimAsk {
   std::int64_t Depth, Floor;
-  bool StopAtOpen;
+  TOpenStop OpenStop;
 };
 
 TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad, const TSkimAsk &ask) {
@@ -153,22 +153,34 @@ TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad,
   TSkimmed out;
   out.Depth = ask.Depth;
   TSkimContext context{in, pad, &out};
-  Skim(file, out.Depth, ask.Floor, ask.StopAtOpen, 0, SeeWord, &context);
+  Skim(file, out.Depth, ask.Floor, ask.OpenStop, 0, SeeWord, &context);
   out.Stop = file.Position - pad;
   CloseByteFile(file);
   return out;
 }
 
 // What Skim must have seen, from the tokens: it stops at the first "\\binN",
-// "}" that would take the depth below the floor or "{" on the floor (when
-// asked), or at the end, with the depth and the numbered words "f",
+// "}" that would take the depth below the floor or "{" on the floor (every
+// one, or one whose first word after blanks names a table), or at the end, with the depth and the numbered words "f",
 // "deff", "shplid" and "shpz" before that.
 void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSkimmed &skimmed, const TSkimAsk &ask,
                std::int64_t where) {
   TSkimmed want;
   want.Stop = static_cast<std::int64_t>(in.size());
   want.Depth = ask.Depth;
-  for (const TSeen &t : tokens) {
+  auto opensTable = [&](std::size_t after) {  // the tokens after a "{"
+    for (std::size_t k = after; k < tokens.size(); ++k) {
+      const TSeen &t = tokens[k];
+      std::string_view bytes = in.substr(static_cast<std::size_t>(t.Start), static_cast<std::size_t>(t.End - t.Start));
+      if (t.Kind == TTokenKind::Text && bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+      if (t.Kind != TTokenKind::Word) return false;
+      std::string_view word = bytes.substr(1, bytes.find_first_of("- 0123456789") - 1);
+      return word == "fonttbl" || word == "colortbl" || word == "upr";
+    }
+    return false;
+  };
+  for (std::size_t index = 0; index < tokens.size(); ++index) {
+    const TSeen &t = tokens[index];
     std::string_view bytes = in.substr(static_cast<std::size_t>(t.Start), static_cast<std::size_t>(t.End - t.Start));
     if (t.Kind == TTokenKind::Word) {
       std::string_view word = bytes;
@@ -187,7 +199,8 @@ void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSki
       if (numbered && (letters == "f" || letters == "deff" || letters == "shplid" || letters == "shpz")) want.Words.emplace_back(bytes);
     }
     if ((t.Kind == TTokenKind::GroupEnd && want.Depth <= ask.Floor) ||
-        (t.Kind == TTokenKind::GroupStart && ask.StopAtOpen && want.Depth == ask.Floor)) {
+        (t.Kind == TTokenKind::GroupStart && want.Depth == ask.Floor &&
+         (ask.OpenStop == TOpenStop::Every || (ask.OpenStop == TOpenStop::Table && opensTable(index + 1))))) {
       want.Stop = t.Start;
       break;
     }
@@ -216,7 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TSeen &a = tokens[i], &b = shifted[i];
     if (a.Kind != b.Kind || a.Start != b.Start || a.End != b.End || a.Text != b.Text) Finding("another token across the buffer's edge", a.Start);
   }
-  const TSkimAsk asks[] = {{0, INT64_MIN / 2, false}, {2, 0, false}, {3, 1, true}};
+  const TSkimAsk asks[] = {{0, INT64_MIN / 2, TOpenStop::None},
+                           {2, 0, TOpenStop::None},
+                           {3, 1, TOpenStop::Every},
+                           {3, 1, TOpenStop::Table}};
   for (const TSkimAsk &ask : asks) {
     CheckSkim(in, tokens, SkimAll(alone, in, 0, ask), ask, 0);
     CheckSkim(in, tokens, SkimAll(edge, in, pad, ask), ask, data[0]);
