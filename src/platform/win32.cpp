@@ -31,6 +31,19 @@ std::string DirectoryPrefix(const std::string &path) {
   return "";
 }
 
+// The full path of `path`, or `path` itself where there is none. Wine's
+// ReplaceFileA takes a bare file name ("doc.rtf") for a directory and fails
+// with 267; a full path is the same file to every implementation.
+std::string FullPath(const std::string &path) {
+  DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 // Attributes that a file created in place of `target` carries over.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -107,10 +120,15 @@ int Seek(FileHandle file, std::int64_t position) {
   return 0;
 }
 
-int Size(FileHandle file, std::int64_t &size) {
-  LARGE_INTEGER length;
-  if (!GetFileSizeEx(Handle(file), &length)) return LastError();
-  size = length.QuadPart;
+int Stamp(FileHandle file, FileStamp &stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Handle(file), &info)) return LastError();
+  auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  stamp.Device = info.dwVolumeSerialNumber;
+  stamp.Index = wide(info.nFileIndexHigh, info.nFileIndexLow);
+  stamp.Size = static_cast<std::int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow));
+  stamp.Written = static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  stamp.Changed = stamp.Written;  // no change time here: the last write stands for it
   return 0;
 }
 
@@ -154,7 +172,8 @@ int Replace(FileHandle file, const std::string &scratch, const std::string &targ
   // and creation time; a new one, or one that went meanwhile, is moved into
   // place, write-through.
   if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (ReplaceFileA(target.c_str(), scratch.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    if (ReplaceFileA(FullPath(target).c_str(), FullPath(scratch).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr))
       return 0;
     int error = LastError();
     if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) return error;
