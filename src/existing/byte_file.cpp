@@ -23,7 +23,7 @@ void CloseByteFile(TByteFile &file) {
   Check(platform::Close(handle));
 }
 
-std::string_view Buffered(TByteFile &file) {
+std::string_view ReadAtPosition(TByteFile &file) {
   if (AtEnd(file)) return {};
   std::int64_t offset = file.Position - file.BufferStart;
   if (offset < 0 || offset >= static_cast<std::int64_t>(file.BufferLength)) {

@@ -34,7 +34,16 @@ inline bool AtEnd(const TByteFile &file) { return file.Position >= file.Size; }
 inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = position; }
 
 // The bytes buffered from the position on: at least one unless at the end.
-std::string_view Buffered(TByteFile &file);
+// The buffer is read again only when the position has left it.
+std::string_view ReadAtPosition(TByteFile &file);
+inline std::string_view Buffered(TByteFile &file) {
+  std::int64_t offset = file.Position - file.BufferStart;
+  if (offset >= 0 && offset < static_cast<std::int64_t>(file.BufferLength) && file.Position < file.Size) {
+    return {reinterpret_cast<const char *>(file.Buffer.get()) + offset,
+            file.BufferLength - static_cast<std::size_t>(offset)};
+  }
+  return ReadAtPosition(file);
+}
 
 // The bytes from the position on, at least `want` of them (at most the
 // buffer's capacity) unless the file ends first.

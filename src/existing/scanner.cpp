@@ -60,6 +60,50 @@ std::size_t FindSpecial(const char *p, std::size_t n) {
 // Numbers are kept up to this; longer digit runs saturate.
 constexpr std::int64_t NumberCeiling = 100000000000000000;  // 10^17: ten times it still fits
 
+// The data of "\binN" is N raw bytes, which may be anything: passed over.
+void SkipBinaryData(TByteFile &file, const TToken &token) {
+  if (token.HasNumber && token.Number > 0 && token.Is("bin")) {
+    std::int64_t left = file.Size - file.Position;
+    file.Position += token.Number < left ? token.Number : left;
+  }
+}
+
+// ReadControl for a control word or symbol that ends inside the buffered
+// bytes `p[0, n)`, p[0] its backslash, read straight from them; false,
+// with nothing read, when it may go on past them (ReadControl reads it
+// then, as the buffer is refilled).
+bool ReadBufferedControl(TByteFile &file, TToken &token, const char *p, std::size_t n) {
+  if (n < 2) return false;
+  int b = static_cast<unsigned char>(p[1]);
+  if (!IsLetter(b)) {
+    token.Kind = TTokenKind::Symbol;
+    token.Symbol = b;
+    token.End = file.Position += 2;
+    return true;
+  }
+  std::size_t i = 1;
+  while (i < n && IsLetter(static_cast<unsigned char>(p[i]))) ++i;
+  std::size_t letters = i - 1;
+  if (i + 1 >= n) return false;  // the word, its sign and first digit all buffered
+  bool negative = p[i] == '-' && IsDigit(static_cast<unsigned char>(p[i + 1]));
+  std::size_t digits = negative ? i + 1 : i;
+  std::size_t j = digits;
+  std::int64_t number = 0;
+  for (; j < n && IsDigit(static_cast<unsigned char>(p[j])); ++j) {
+    if (number < NumberCeiling) number = number * 10 + (p[j] - '0');
+  }
+  if (j >= n) return false;  // the digits, or what follows them, may go on
+  token.Kind = TTokenKind::Word;
+  for (std::size_t k = 0; k < letters && k < TToken::WordRoom; ++k) token.Letters[k] = p[1 + k];
+  token.Length = letters <= TToken::WordRoom ? static_cast<std::uint8_t>(letters) : 0;
+  token.HasNumber = j > digits;
+  token.Number = negative ? -number : number;
+  if (p[j] == ' ') ++j;
+  token.End = file.Position += static_cast<std::int64_t>(j);
+  SkipBinaryData(file, token);
+  return true;
+}
+
 // The control word or symbol whose backslash is at the position.
 void ReadControl(TByteFile &file, TToken &token) {
   ++file.Position;  // the backslash
@@ -93,11 +137,7 @@ void ReadControl(TByteFile &file, TToken &token) {
   if (negative) token.Number = -token.Number;
   if (b == ' ') ++file.Position;
   token.End = file.Position;
-  // The data of "\binN" is N raw bytes, which may be anything.
-  if (token.HasNumber && token.Number > 0 && token.Is("bin")) {
-    std::int64_t left = file.Size - file.Position;
-    file.Position += token.Number < left ? token.Number : left;
-  }
+  SkipBinaryData(file, token);
 }
 
 }  // namespace
@@ -113,7 +153,7 @@ bool NextToken(TByteFile &file, TToken &token) {
       token.End = ++file.Position;
       return true;
     case '\\':
-      ReadControl(file, token);
+      if (!ReadBufferedControl(file, token, bytes.data(), bytes.size())) ReadControl(file, token);
       return true;
     default: {
       std::size_t n = FindSpecial(bytes.data(), bytes.size());
