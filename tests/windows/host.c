@@ -457,25 +457,42 @@ static const char *opened_then_read_only(const vandrix_api *api) {
  * attributes and its creation time, which a move into place would lose. */
 static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
   HANDLE file;
-  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, after = {0, 0};
+  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, set = {0, 0}, after = {0, 0};
   DWORD attributes;
+  int creation_kept;
   put_file("kept.rtf", "old");
   file = CreateFileA("kept.rtf", FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT(file != INVALID_HANDLE_VALUE);
   EXPECT(SetFileTime(file, &made, NULL, NULL));
   CloseHandle(file);
-  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  /* Wine on Linux keeps no creation time that is set (the file systems
+   * under it have none to set), so it is compared only where it was kept. */
+  file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileTime(file, &set, NULL, NULL));
+  CloseHandle(file);
+  creation_kept = set.dwLowDateTime == made.dwLowDateTime && set.dwHighDateTime == made.dwHighDateTime;
+  /* The system attribute: one that Wine keeps (it drops "not content
+   * indexed" as soon as it is set), checked before the save. */
+  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM));
+  attributes = GetFileAttributesA("kept.rtf");
+  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM));
   api->Create("kept.rtf", 0, 0, 0, 0);
   api->WritePage();
   api->Save();
   EXPECT(!contains("kept.rtf", "old") && contains("kept.rtf", "\\page"));
   attributes = GetFileAttributesA("kept.rtf");
-  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM));
   file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT(file != INVALID_HANDLE_VALUE);
   EXPECT(GetFileTime(file, &after, NULL, NULL));
   CloseHandle(file);
-  EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  if (creation_kept) {
+    EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  } else {
+    printf("win_replaced_document_keeps_its_file: the file system kept no creation time that was set; "
+           "not compared\n");
+  }
   return NULL;
 }
 
