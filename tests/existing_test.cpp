@@ -5,7 +5,9 @@
 // byte for byte what it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "support/files.h"
 #include "vandrix.h"
@@ -65,6 +67,75 @@ TEST_P(ExistingDocument, OpenedAndSavedUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExistingDocument, ::testing::ValuesIn(Fixtures),
                          [](const auto &info) { return std::string(info.param); });
+
+// A document written between its Open and its Save is read again: what
+// Open found in it no longer says where things go. The two versions have
+// the same tables, so the saved file must be the new version with what the
+// host added inserted at its own places, as when it alone had been opened.
+struct TChange {
+  const char *name;
+  std::string after;  // what the document holds at Save
+  // How it comes to hold it: rewritten in place, or replaced by another file.
+  bool replaced;
+  // The new version's time of last write is put back to the old one's, so
+  // that only the file itself or its size tells the versions apart.
+  bool sameTime;
+};
+
+void PrintTo(const TChange &c, std::ostream *out) { *out << c.name; }
+
+const std::string ChangedHeader = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\r\n";
+const std::string Before = ChangedHeader + "{\\b old body text, a longer one}\\par\r\n}\r\n";
+
+// `text` and bytes after its end, as many as make it Before's size.
+std::string AsLongAsBefore(const std::string &text) { return text + std::string(Before.size() - text.size(), 'z'); }
+
+const TChange Changes[] = {
+    // The closing brace earlier and bytes after it: the same size, other places.
+    {"RewrittenInPlaceAtTheSameSize", AsLongAsBefore(ChangedHeader + "{\\b new}\\par\r\n}\r\n"), false, false},
+    {"ReplacedAtTheSameSizeAndTime", AsLongAsBefore(ChangedHeader + "{\\i n}\\par}"), true, true},
+    {"RewrittenLongerAtTheSameTime", ChangedHeader + "{\\b a body that is longer than the one before it}\\par\r\n}\r\n", false, true},
+    {"RewrittenShorterAtTheSameTime", ChangedHeader + "\\par}\r\n", false, true},
+};
+
+void AddToOpenedDocument() {
+  uint16_t colour = GetColorID(200, 30, 40);
+  WriteText(0, 1, 0, 0, 12, colour, 0, 1000, 1000, 4000, 600, "Vandrix Sans", "Added box");
+}
+
+class ChangedBetweenOpenAndSave : public ::testing::TestWithParam<TChange> {};
+
+TEST_P(ChangedBetweenOpenAndSave, IsReadAgain) {
+  const TChange &c = GetParam();
+  std::string reference;
+  {
+    ScratchDirectory dir;
+    WriteFile("doc.rtf", c.after);
+    Open("doc.rtf", 0, 0, 0, 0, 0);
+    AddToOpenedDocument();
+    Save();
+    reference = ReadFile("doc.rtf");
+  }
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", Before);
+  auto time = fs::last_write_time("doc.rtf");
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  AddToOpenedDocument();
+  if (c.replaced) {
+    WriteFile("other.rtf", c.after);
+    fs::rename("other.rtf", "doc.rtf");
+  } else {
+    WriteFile("doc.rtf", c.after);  // the same file, truncated and written again
+  }
+  // A write shows in the file's time, however soon it comes after Open.
+  fs::last_write_time("doc.rtf", c.sameTime ? time : time + std::chrono::seconds(1));
+  Save();
+  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), reference));
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedBetweenOpenAndSave, ::testing::ValuesIn(Changes),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vandrix::test

@@ -19,6 +19,7 @@ void ResetTables(TRTF &doc) {
   doc.FirstColorId = 1;
   doc.FontNumbers = {};
   doc.OldShapeId = doc.OldShapeZ = 0;
+  doc.Opened = {};
   doc.Items = {};
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }

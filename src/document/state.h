@@ -69,6 +69,15 @@ struct T_Files {
   std::string SpoolScratch;                       // its name; empty while unnamed
 };
 
+struct TDocumentStructure;
+
+// What Open found in the document, kept for its Save: the structure's
+// places, and the stamp of the file when it was read.
+struct T_OpenedFile {
+  std::shared_ptr<const TDocumentStructure> Structure;
+  platform::FileStamp Stamp;
+};
+
 struct TRTF {
   std::uint16_t CodePage = 0;
   std::uint16_t MarginLeft = 0;
@@ -98,6 +107,9 @@ struct TRTF {
   // shapes use (0 when none), so that new shapes can number above them.
   std::int64_t OldShapeId = 0;
   std::int64_t OldShapeZ = 0;
+  // Of an opened document: what the merge at Save can take instead of
+  // reading the file again, while the file is still as it was.
+  T_OpenedFile Opened;
   T_Files Files;
 };
 

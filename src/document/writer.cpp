@@ -46,4 +46,22 @@ void Put(TWriter &writer, std::string_view bytes) {
   writer.Used += bytes.size();
 }
 
+void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size) {
+  Flush(writer);
+  // In steps, so that the disk is asked to start on each as the copy goes.
+  constexpr auto Step = static_cast<std::int64_t>(WritebackStep);
+  while (size > 0) {
+    std::int64_t n = size < Step ? size : Step;
+    int error = platform::CopyRange(from, offset, n, writer.File);
+    Check(error == 38 ? 100 : error);  // 38: the file ended first
+    offset += n;
+    size -= n;
+    writer.Unsynced += static_cast<std::size_t>(n);
+    if (writer.Unsynced >= WritebackStep) {
+      platform::StartWriteback(writer.File);
+      writer.Unsynced = 0;
+    }
+  }
+}
+
 }  // namespace vandrix

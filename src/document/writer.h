@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ inline void Commit(TWriter &writer, std::size_t size) {
 }
 
 void Put(TWriter &writer, std::string_view bytes);
+
+// Appends `size` bytes of the file `from`, read at `offset`, without
+// bringing them through the buffer: the buffered bytes are written first,
+// then the file's bytes copied inside the system where it can. A file that
+// ends first is error 100; any other failure is fatal too.
+void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size);
 inline void PutLine(TWriter &writer, std::string_view line) {
   Put(writer, line);
   Put(writer, "\r\n");

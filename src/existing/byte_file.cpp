@@ -11,7 +11,8 @@ int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting) {
   file.File = handle;
   file.Position = file.BufferStart = 0;
   file.BufferLength = 0;
-  Check(platform::Size(handle, file.Size));
+  Check(platform::Stamp(handle, file.Stamp));
+  file.Size = file.Stamp.Size;
   return 0;
 }
 

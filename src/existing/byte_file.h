@@ -1,5 +1,6 @@
 // An existing file read as bytes with a position, through a buffer. The size
-// is taken when the file is opened; reading at or past it is error 100.
+// and the file's stamp are taken when the file is opened; reading at or past
+// that size is error 100.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ struct TByteFile {
   static constexpr std::size_t Capacity = std::size_t{64} << 10;
   platform::FileHandle File = platform::NoFile;
   std::int64_t Size = 0;
+  platform::FileStamp Stamp;
   std::int64_t Position = 0;
   std::unique_ptr<unsigned char[]> Buffer{new unsigned char[Capacity]};
   std::int64_t BufferStart = 0;  // file position of Buffer[0]

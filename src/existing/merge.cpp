@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/save.h"
@@ -51,8 +52,14 @@ std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure
   return plan;
 }
 
-// Copies the old bytes from the position up to `end`.
+// Copies the old bytes from the position up to `end`: a long run straight
+// from the old file to the new one, a short one through the buffers.
 void CopyTo(TByteFile &in, std::int64_t end, TWriter &out) {
+  if (end - in.Position >= static_cast<std::int64_t>(TByteFile::Capacity)) {
+    PutFileBytes(out, in.File, in.Position, end - in.Position);
+    in.Position = end;
+    return;
+  }
   ForEachRun(in, end, [&](std::string_view bytes) { Put(out, bytes); });
 }
 
@@ -96,7 +103,13 @@ void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion,
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TByteFile in;
   Check(OpenByteFile(in, doc.FileName, false));
-  TDocumentStructure structure = ReadDocumentStructure(in);
+  // What Open found holds while the file is the one it read, unwritten
+  // since; a file written or replaced meanwhile is read again.
+  std::shared_ptr<const TDocumentStructure> found = doc.Opened.Structure;
+  if (found == nullptr || in.Stamp != doc.Opened.Stamp) {
+    found = std::make_shared<const TDocumentStructure>(ReadDocumentStructure(in));
+  }
+  const TDocumentStructure &structure = *found;
   SeekTo(in, 0);
   for (const TInsertion &insertion : PlanInsertions(doc, structure)) {
     CopyTo(in, insertion.At, out);

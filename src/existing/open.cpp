@@ -1,6 +1,8 @@
 // Open: an existing RTF file becomes the document. The entries of its font
 // and colour tables fill the registries, so that new text finds its fonts
 // and colours; the numbers that it uses are kept from new entries.
+#include <memory>
+
 #include "document/failure.h"
 #include "document/state.h"
 #include "existing/structure.h"
@@ -38,6 +40,7 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
       return 0;
     }
     TDocumentStructure structure = ReadDocumentStructure(file);
+    platform::FileStamp stamp = file.Stamp;
     CloseByteFile(file);
     // A file that is not RTF is not opened, as one that cannot be.
     if (structure.Start < 0) {
@@ -47,6 +50,8 @@ extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int
     ResetTables(Doc);
     Doc.Format = Doc.NextFormat;
     Import(Doc, structure);
+    Doc.Opened.Structure = std::make_shared<const TDocumentStructure>(std::move(structure));
+    Doc.Opened.Stamp = stamp;
     Doc.IsNew = false;
     Doc.Active = true;
     if (static_cast<uint16_t>(NewPage) != 0) FormatOf(Doc).PageBreak(Doc);

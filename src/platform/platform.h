@@ -36,8 +36,21 @@ int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
 // Writes all `size` bytes at the file's position.
 int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
-int Size(FileHandle file, std::int64_t &size);
 int Close(FileHandle file);
+
+// What tells one state of a file from another: the file itself (its device
+// and number), its size and the times of its last write and last change.
+// Two stamps that are equal say the file was not written in between, as far
+// as the file system's clock can tell writes apart.
+struct FileStamp {
+  std::uint64_t Device = 0;
+  std::uint64_t Index = 0;
+  std::int64_t Size = 0;
+  std::int64_t Written = 0;  // in the system's own units
+  std::int64_t Changed = 0;
+  bool operator==(const FileStamp &) const = default;
+};
+int Stamp(FileHandle file, FileStamp &stamp);
 
 // Appends `size` bytes of `from`, read at `offset`, at the position of `to`,
 // inside the kernel where it can; `from`'s position is not used.

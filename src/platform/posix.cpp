@@ -191,10 +191,14 @@ int Seek(FileHandle file, std::int64_t position) {
   return 0;
 }
 
-int Size(FileHandle file, std::int64_t &size) {
+int Stamp(FileHandle file, FileStamp &stamp) {
   struct stat st;
   if (fstat(Fd(file), &st) != 0) return ErrorNumber(errno, "");
-  size = st.st_size;
+  stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.Index = static_cast<std::uint64_t>(st.st_ino);
+  stamp.Size = st.st_size;
+  stamp.Written = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.Changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return 0;
 }
 

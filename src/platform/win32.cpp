@@ -119,10 +119,15 @@ int Seek(FileHandle file, std::int64_t position) {
   return 0;
 }
 
-int Size(FileHandle file, std::int64_t &size) {
-  LARGE_INTEGER length;
-  if (!GetFileSizeEx(Handle(file), &length)) return LastError();
-  size = length.QuadPart;
+int Stamp(FileHandle file, FileStamp &stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Handle(file), &info)) return LastError();
+  auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  stamp.Device = info.dwVolumeSerialNumber;
+  stamp.Index = wide(info.nFileIndexHigh, info.nFileIndexLow);
+  stamp.Size = static_cast<std::int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow));
+  stamp.Written = static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  stamp.Changed = stamp.Written;  // no change time here: the last write stands for it
   return 0;
 }
 

@@ -18,7 +18,9 @@ int CreateScratch(const std::string &target, FileHandle &file, std::string &scra
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
 int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
-int Size(FileHandle file, std::int64_t &size);
+// The stamp of platform.h compiled under the other name: the same layout.
+struct FileStamp;
+int Stamp(FileHandle file, FileStamp &stamp);
 int Close(FileHandle file);
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
 void StartWriteback(FileHandle file);
@@ -120,9 +122,9 @@ int Seek(FileHandle file, std::int64_t position) {
   return Outcome(real::Seek(file, position));
 }
 
-int Size(FileHandle file, std::int64_t &size) {
-  if (int error = Enter("Size")) return error;
-  return Outcome(real::Size(file, size));
+int Stamp(FileHandle file, FileStamp &stamp) {
+  if (int error = Enter("Stamp")) return error;
+  return Outcome(real::Stamp(file, reinterpret_cast<real::FileStamp &>(stamp)));
 }
 
 int Close(FileHandle file) {
