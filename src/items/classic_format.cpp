@@ -27,8 +27,7 @@ std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
 
 constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
 constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
-                                    Room("\\qr\\ul\\b\\i") + Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") +
-                                    Room(" \\par}}}");
+                                    TextFormattingRoom + Room(" \\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   char *p = ReserveItem(doc, TextBoxRoom + box.Text.size());
@@ -36,15 +35,7 @@ void TextBox(TRTF &doc, const TTextBox &box) {
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
   if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
   p = PutLiteral(p, FLine);
-  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
-  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
-  if (box.Underline) p = PutLiteral(p, "\\ul");
-  if (box.Bold) p = PutLiteral(p, "\\b");
-  if (box.Italic) p = PutLiteral(p, "\\i");
-  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
-  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
-  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
-  *p++ = ' ';
+  p = PutTextFormatting(p, box);
   p = PutLiteral(PutText(p, box.Text), " \\par}}}");
   CommitItem(doc, p);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "document/state.h"
+#include "items/shape.h"
 
 namespace vandrix {
 
@@ -33,6 +34,23 @@ struct TTextBox {
   std::int32_t TextColor = 0;  // colour-table index; 0: none
   std::string_view Text;
 };
+
+// The formatting that a text box's text starts with, and the space that
+// ends it: alignment, underline, bold, italic, size, font and colour, as
+// both formats write them.
+inline char *PutTextFormatting(char *p, const TTextBox &box) {
+  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
+  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
+  if (box.Underline) p = PutLiteral(p, "\\ul");
+  if (box.Bold) p = PutLiteral(p, "\\b");
+  if (box.Italic) p = PutLiteral(p, "\\i");
+  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
+  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
+  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
+  *p++ = ' ';
+  return p;
+}
+inline constexpr std::size_t TextFormattingRoom = Room("\\qr\\ul\\b\\i") + Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ");
 
 struct TRectangle {
   TEdges Edges;

@@ -58,23 +58,14 @@ constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 
 constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
-                                    Room(NoLine) + Room("{\\shptxt") + Room("\\qr\\ul\\b\\i") +
-                                    Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ") + Room("\\par}}}");
+                                    Room(NoLine) + Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
-  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
-  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
-  if (box.Underline) p = PutLiteral(p, "\\ul");
-  if (box.Bold) p = PutLiteral(p, "\\b");
-  if (box.Italic) p = PutLiteral(p, "\\i");
-  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
-  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
-  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
-  *p++ = ' ';
+  p = PutTextFormatting(p, box);
   CommitItem(doc, PutLiteral(PutEscapedText(p, box.Text), "\\par}}}"));
 }
 
