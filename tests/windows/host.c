@@ -496,26 +496,36 @@ static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
 /* A document of more than 2 GiB from this 32-bit process: the items go to
  * disk as they come, so the process's memory stays within 16 MiB of what it
  * held before, and the file's size and its last bytes are right past the
- * offsets that a 32-bit number holds. */
+ * offsets that a 32-bit number holds. The memory is read after every call
+ * as well as at the end: Wine keeps no peak of private memory (its "peak"
+ * is what the process holds when asked), so the highest reading stands for
+ * the peak there. */
 static const char *document_over_2_gib(const vandrix_api *api) {
   static char text[(1 << 20) - 4096];
-  PROCESS_MEMORY_COUNTERS before, after;
+  PROCESS_MEMORY_COUNTERS before, now;
+  SIZE_T highest;
   LARGE_INTEGER size;
   HANDLE file;
   char tail[3];
-  DWORD got = 0;
+  DWORD got = 0, started;
   long long written = 0;
   int i;
   memset(text, 'g', sizeof text - 1);
   EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  highest = before.PagefileUsage;
+  started = GetTickCount();
   api->Create("big.rtf", 0, 0, 0, 0);
   for (i = 0; written <= (2200ll << 20); ++i) {
     text[0] = (char)('a' + i % 26);
     api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
     written += sizeof text;
+    EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &now, sizeof now));
+    if (now.PagefileUsage > highest) highest = now.PagefileUsage;
   }
   api->Save();
-  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &now, sizeof now));
+  if (now.PagefileUsage > highest) highest = now.PagefileUsage;
+  if (now.PeakPagefileUsage > highest) highest = now.PeakPagefileUsage;
   file = CreateFileA("big.rtf", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT(file != INVALID_HANDLE_VALUE);
   EXPECT(GetFileSizeEx(file, &size) && size.QuadPart > written);
@@ -524,10 +534,10 @@ static const char *document_over_2_gib(const vandrix_api *api) {
   CloseHandle(file);
   DeleteFileA("big.rtf");
   EXPECT(memcmp(tail, "}\r\n", 3) == 0);
-  printf("%s: %lld bytes of items; peak private memory %lu KiB, %lu KiB before the document\n",
-         "win_document_over_2_gib", written, (unsigned long)(after.PeakPagefileUsage >> 10),
-         (unsigned long)(before.PagefileUsage >> 10));
-  EXPECT(after.PeakPagefileUsage - before.PagefileUsage <= (16u << 20));
+  printf("%s: %lld bytes of items in %lu ms; highest private memory %lu KiB, %lu KiB before the document\n",
+         "win_document_over_2_gib", written, (unsigned long)(GetTickCount() - started),
+         (unsigned long)(highest >> 10), (unsigned long)(before.PagefileUsage >> 10));
+  EXPECT(highest - before.PagefileUsage <= (16u << 20));
   return NULL;
 }
 
