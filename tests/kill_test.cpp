@@ -2,6 +2,9 @@
 // content calls or during Save, leaves the old document or the new one,
 // whole, and no other file in the directory: the spool and the new
 // document have no name until the new document takes the old one's place.
+// Linux can link an unnamed file only to a name that is free, so the new
+// document is named just before it is renamed over the old one; a kill in
+// that instant leaves it under its hidden name, whole, beside the old one.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -95,6 +98,7 @@ TEST_P(KilledWhileWriting, LeavesOneWholeVersionAndNothingElse) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> moment(0, took.count() * 21 / 20);
   int seen[3][2] = {};  // [phase][0 old, 1 new]
+  int betweenNameAndRename = 0;
   for (int run = 0; run < RunsPerShard; ++run) {
     fs::path dir = root / std::to_string(run);
     fs::create_directory(dir);
@@ -116,12 +120,28 @@ TEST_P(KilledWhileWriting, LeavesOneWholeVersionAndNothingElse) {
 
     SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed) + ", killed after " +
                  std::to_string(at) + " us of " + std::to_string(took.count()) + ", phase " + std::to_string(where));
-    std::string names;
-    for (const auto &entry : fs::directory_iterator(".")) names += entry.path().filename().string() + " ";
+    std::string names, named;
+    for (const auto &entry : fs::directory_iterator(".")) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(".vandrix-", 0) == 0 && named.empty()) {
+        named = name;
+      } else {
+        names += name + " ";
+      }
+    }
     EXPECT_EQ(names, "doc.rtf ");
     std::string now = ReadFile("doc.rtf");
     bool isOld = now == Old, isNew = !isOld && now.size() == fresh.size() && now == fresh;
     EXPECT_TRUE(isOld || isNew) << "the document is neither version whole (" << now.size() << " bytes)";
+    if (!named.empty()) {
+      // The one instant that leaves a name: the finished document has its
+      // hidden name, and the rename over the old one has not happened yet.
+      // It is then the whole new version, beside the whole old one.
+      EXPECT_EQ(where, Saving) << named;
+      EXPECT_TRUE(isOld) << named;
+      EXPECT_TRUE(ReadFile(named) == fresh) << named << " is not the whole new version";
+      ++betweenNameAndRename;
+    }
     if (where == Calls) {
       EXPECT_TRUE(isOld);
     }
@@ -133,10 +153,10 @@ TEST_P(KilledWhileWriting, LeavesOneWholeVersionAndNothingElse) {
     fs::remove_all(dir);
   }
   std::printf("%s: %d runs killed after 0 to %.2f s (seed %u): in the content calls %d, old kept; in Save %d "
-              "(%d old, %d new); after Save %d, new\n",
+              "(%d old, %d new, %d with the new one under its hidden name); after Save %d, new\n",
               GetParam() % 2 ? "header written again, spool copied" : "spool finished in place", RunsPerShard,
-              took.count() / 1e6, seed, seen[Calls][0] + seen[Calls][1],
-              seen[Saving][0] + seen[Saving][1], seen[Saving][0], seen[Saving][1], seen[Saved][1] + seen[Saved][0]);
+              took.count() / 1e6, seed, seen[Calls][0] + seen[Calls][1], seen[Saving][0] + seen[Saving][1],
+              seen[Saving][0], seen[Saving][1], betweenNameAndRename, seen[Saved][1] + seen[Saved][0]);
   munmap(const_cast<int *>(phase), sizeof(int));
   fs::current_path(base);
   fs::remove_all(root);
