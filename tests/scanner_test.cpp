@@ -114,6 +114,66 @@ TEST(ScannerBuffer, TokensHoldAcrossTheBuffersEdge) {
   }
 }
 
+// Skim over bytes from a depth down to a floor: where it stops, the depth
+// it counted and the numbered words it saw, as "stop N, depth D: words".
+struct SkimCase {
+  std::string bytes;
+  std::int64_t depth, floor;
+  TOpenStop openStop;
+  std::int64_t stop;  // -1: at the end
+  std::int64_t depthAfter;
+  std::string words;
+};
+
+void PrintTo(const SkimCase &c, std::ostream *out) { *out << '"' << c.bytes << '"'; }
+
+void SeeWord(void *words, const TToken &t) {
+  auto &out = *static_cast<std::string *>(words);
+  out += (out.empty() ? "\\" : " \\") + std::string(t.Word()) + std::to_string(t.Number) + "@" + std::to_string(t.Start) + "-" +
+         std::to_string(t.End);
+}
+
+class Skimming : public ::testing::TestWithParam<SkimCase> {};
+
+// Each case as it is, and with plain text after it, which gives the bytes
+// enough room to be read a block at a time.
+TEST_P(Skimming, StopsWhereTheTokensSayAndSeesTheirNumbers) {
+  const SkimCase &c = GetParam();
+  ScratchDirectory dir;
+  for (std::size_t filler : {std::size_t{0}, std::size_t{300}}) {
+    const std::string bytes = c.bytes + std::string(filler, 'y');
+    WriteFile("skim.rtf", bytes);
+    TByteFile file;
+    ASSERT_EQ(OpenByteFile(file, "skim.rtf", false), 0);
+    std::int64_t depth = c.depth;
+    std::string words;
+    Skim(file, depth, c.floor, c.openStop, 0, SeeWord, &words);
+    EXPECT_EQ(file.Position, c.stop >= 0 ? c.stop : static_cast<std::int64_t>(bytes.size())) << filler;
+    EXPECT_EQ(depth, c.depthAfter) << filler;
+    EXPECT_EQ(words, c.words) << filler;
+    CloseByteFile(file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Skimming,
+    ::testing::Values(
+        // A "}" that would take the depth below the floor stops it.
+        SkimCase{"{a{\\f3 b}}c}", 0, 0, TOpenStop::None, 11, 0, "\\f3@3-7"},
+        SkimCase{"}}}", 3, 1, TOpenStop::None, 2, 1, ""},
+        // Escaped braces count for nothing; an escaped backslash escapes nothing.
+        SkimCase{"\\{\\}\\\\{x}", 0, 0, TOpenStop::None, -1, 0, ""},
+        // Only the wanted words, whole: not \shpleft, \fs, a bare \f or \fonttbl.
+        SkimCase{"\\deff2\\shplid7 \\shpz-1\\shpleft5\\fs20\\f\\fonttbl\\f9", 0, 0, TOpenStop::None, -1, 0,
+                 "\\deff2@0-6 \\shplid7@6-15 \\shpz-1@15-22 \\f9@46-49"},
+        // "\binN" stops it at its backslash; "\bin0" has no data.
+        SkimCase{"a{\\bin3 }}}b}", 0, 0, TOpenStop::None, 2, 1, ""},
+        SkimCase{"{\\bin0 }", 0, 0, TOpenStop::None, -1, 0, ""},
+        // A "{" on the floor: every one, or one that may open a table.
+        SkimCase{"x{\\b y}", 1, 1, TOpenStop::Every, 1, 1, ""},
+        SkimCase{"{\\b y}{\\uprx}{ \r\n\\colortbl;}", 1, 1, TOpenStop::Table, 13, 1, ""},
+        SkimCase{"{\\*\\fonttbl}{\\upr{", 1, 1, TOpenStop::Table, 12, 1, ""}));
+
 TEST(DocumentStart, AfterBlanksABraceBlanksAndRtf) {
   struct { const char *bytes; std::int64_t start; } cases[] = {
       {"{\\rtf1}", 0},        {" \r\n\t{ \r\n\\rtf1", 4}, {"{\\rtf", 0}, {"{\\RTF1}", -1},
