@@ -7,23 +7,29 @@
 namespace vandrix {
 namespace {
 
+// Counts `size` bytes written to the file, and asks the system to start
+// writing them to the disk after every WritebackStep.
+void Written(TWriter &writer, std::size_t size) {
+  writer.Unsynced += size;
+  if (writer.Unsynced >= WritebackStep) {
+    platform::StartWriteback(writer.File);
+    writer.Unsynced = 0;
+  }
+}
+
 // Writes `size` bytes in writes of at most Capacity; a failure is fatal.
 void WriteOut(TWriter &writer, const char *data, std::size_t size) {
   if (writer.Memory != nullptr) {
     writer.Memory->append(data, size);
     return;
   }
-  while (size > 0) {
-    std::size_t n = size < TWriter::Capacity ? size : TWriter::Capacity;
+  for (std::size_t left = size; left > 0;) {
+    std::size_t n = left < TWriter::Capacity ? left : TWriter::Capacity;
     Check(platform::Write(writer.File, data, n));
     data += n;
-    size -= n;
-    writer.Unsynced += n;
+    left -= n;
   }
-  if (writer.Unsynced >= WritebackStep) {
-    platform::StartWriteback(writer.File);
-    writer.Unsynced = 0;
-  }
+  Written(writer, size);
 }
 
 }  // namespace
@@ -56,11 +62,7 @@ void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offse
     Check(error == 38 ? 100 : error);  // 38: the file ended first
     offset += n;
     size -= n;
-    writer.Unsynced += static_cast<std::size_t>(n);
-    if (writer.Unsynced >= WritebackStep) {
-      platform::StartWriteback(writer.File);
-      writer.Unsynced = 0;
-    }
+    Written(writer, static_cast<std::size_t>(n));
   }
 }
 

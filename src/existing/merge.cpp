@@ -41,9 +41,9 @@ std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure
     }
   }
   if (HasItems(doc)) plan.push_back({s.Close >= 0 ? s.Close : s.Size, TInsert::Content});
-  // What goes at the end of a document that never closes goes in its own
-  // group, after the old text's last token: what that token leaves
-  // unfinished is finished, and the inner groups left open are closed.
+  // In a document that never closes, what goes at its end comes after the
+  // old text is finished: what its last token leaves unfinished, and a
+  // brace for each inner group left open.
   bool atEnd = std::any_of(plan.begin(), plan.end(), [&](const TInsertion &i) { return i.At == s.Size; });
   if (s.Close < 0 && atEnd) plan.push_back({s.Size, TInsert::EndOldText});
   std::sort(plan.begin(), plan.end(), [](const TInsertion &a, const TInsertion &b) {

@@ -247,15 +247,21 @@ TWordAt WantedAt(const char *p, std::size_t size, std::size_t at, bool fileEnds,
   return TWordAt::Wanted;
 }
 
-// A wanted word as a token, for the reader.
-void WantedToken(const TWanted &wanted, std::int64_t number, std::int64_t start, std::int64_t end, TToken &token) {
+// Hands the wanted word whose backslash is at p[at], its number ending
+// before p[end], to `onNumber` as a token; `position` is the file's
+// position of p[0].
+void SeeWanted(const TWanted &wanted, std::int64_t number, const char *p, std::size_t size, std::size_t at,
+               std::size_t end, std::int64_t position, void (*onNumber)(void *context, const TToken &token),
+               void *context) {
+  TToken token;
   token.Kind = TTokenKind::Word;
   token.Length = static_cast<std::uint8_t>(wanted.Word.size());
   std::memcpy(token.Letters, wanted.Word.data(), wanted.Word.size());
   token.HasNumber = true;
   token.Number = number;
-  token.Start = start;
-  token.End = end;
+  token.Start = position + static_cast<std::int64_t>(at);
+  token.End = position + static_cast<std::int64_t>(end < size && p[end] == ' ' ? end + 1 : end);  // and its space
+  onNumber(context, token);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -377,7 +383,6 @@ __attribute__((target("avx2,popcnt"))) TBlocksEnd SkimBlocksAvx2(const char *p, 
   const TWanted *wanted = nullptr;
   std::int64_t number = 0;
   std::size_t end = 0;
-  TToken token;
   std::uint64_t carry = 0;  // the block starts with a byte that a backslash escapes
   while (limit - i >= 64 && size - i >= 64 + ControlRoom) {
     std::uint64_t after = carry;
@@ -387,31 +392,24 @@ __attribute__((target("avx2,popcnt"))) TBlocksEnd SkimBlocksAvx2(const char *p, 
     std::uint64_t letters = block.Letters & escaped;
     int stop = BraceStop(open, close, depth, floor, openStop, p, size, i, fileEnds);
     if (stop < 0) return {false, carry != 0 ? i - 1 : i};
-    // The wanted words before the stop: a "\binN" stops sooner; one whose
-    // digits run past the buffer leaves the block to be read one by one.
-    int bin = 64;
+    // The wanted words before the stop, in order. At a "\binN", or at one
+    // whose digits run past the buffer (read on one by one from there), the
+    // block ends; the braces before count.
     for (std::uint64_t m = letters & Below(stop); m != 0; m &= m - 1) {
-      std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;  // the backslash
+      int bit = __builtin_ctzll(m);                      // the word's first letter
+      std::size_t at = i + static_cast<std::size_t>(bit) - 1;  // its backslash
       TWordAt word = WantedAt(p, size, at, fileEnds, wanted, number, end);
-      if (word == TWordAt::Short) return {false, carry != 0 ? i - 1 : i};
-      if (word == TWordAt::Wanted && wanted->Stops && number > 0) {
-        bin = __builtin_ctzll(m);
-        break;
+      if (word == TWordAt::None) continue;
+      bool bin = word == TWordAt::Wanted && wanted->Stops;
+      if (word == TWordAt::Short || (bin && number > 0)) {
+        depth += Bits(open & Below(bit)) - Bits(close & Below(bit));
+        return {word != TWordAt::Short, at};
       }
+      if (!bin) SeeWanted(*wanted, number, p, size, at, end, position, onNumber, context);
     }
-    int last = bin < stop ? bin : stop;
-    for (std::uint64_t m = letters & Below(last); m != 0; m &= m - 1) {
-      std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(m)) - 1;
-      if (WantedAt(p, size, at, fileEnds, wanted, number, end) != TWordAt::Wanted || wanted->Stops) continue;
-      std::int64_t start = position + static_cast<std::int64_t>(at);
-      WantedToken(*wanted, number, start, position + static_cast<std::int64_t>(end < size && p[end] == ' ' ? end + 1 : end), token);
-      onNumber(context, token);
-    }
-    if (last < 64) {
-      depth += Bits(open & Below(last)) - Bits(close & Below(last));
-      // At the brace, or at the backslash of "\binN" (the block before's
-      // last byte when the word's letter is this block's first).
-      return {true, bin < stop ? i + static_cast<std::size_t>(bin) - 1 : i + static_cast<std::size_t>(stop)};
+    if (stop < 64) {
+      depth += Bits(open & Below(stop)) - Bits(close & Below(stop));
+      return {true, i + static_cast<std::size_t>(stop)};
     }
     depth += Bits(open) - Bits(close);
     carry = after;
@@ -430,7 +428,6 @@ void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, TOpenStop op
   static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
   const std::int64_t stopAt = file.Size - tail;
-  TToken token;
   while (file.Position < stopAt) {
     std::string_view bytes = Buffered(file);
     const char *p = bytes.data();
@@ -525,9 +522,7 @@ void Skim(TByteFile &file, std::int64_t &depth, std::int64_t floor, TOpenStop op
           return;
         }
       } else {
-        std::int64_t start = file.Position + static_cast<std::int64_t>(at);
-        WantedToken(*wanted, number, start, file.Position + static_cast<std::int64_t>(end < size && p[end] == ' ' ? end + 1 : end), token);
-        onNumber(context, token);
+        SeeWanted(*wanted, number, p, size, at, end, file.Position, onNumber, context);
       }
       i = end;
     }
