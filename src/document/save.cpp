@@ -49,7 +49,7 @@ void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
 
 // Whether the spool can become the document: it holds the header that the
 // document has now, and every picture's data goes after the spooled items.
-bool SpoolIsTheDocument(TRTF &doc) {
+bool SpoolIsTheDocument(const TRTF &doc) {
   const T_ItemList &items = doc.Items;
   if (doc.Files.Spool == platform::NoFile || !doc.IsNew) return false;
   if (!items.Pictures.empty() && items.Pictures.front().End < items.Spooled) return false;
@@ -68,8 +68,6 @@ void SaveDocument(TRTF &doc) {
     out.File = files.Output;
     WriteItemsFrom(doc, out, doc.Items.Spooled);
     doc.Items = {};
-    doc.Fonts = {};  // written with the header, as the table writers would leave them
-    doc.Colors = {};
     PutLine(out, "}");
   } else {
     Check(platform::CreateScratch(doc.FileName, files.Output, files.Scratch));
@@ -97,23 +95,19 @@ void SaveDocument(TRTF &doc) {
 
 }  // namespace
 
-void WriteDocumentHeader(TRTF &doc, TWriter &out) {
+void WriteDocumentHeader(const TRTF &doc, TWriter &out) {
   PutLine(out, FormatOf(doc).HeaderLine(doc));
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
 }
 
-std::string DocumentHeader(TRTF &doc) {
+std::string DocumentHeader(const TRTF &doc) {
   std::string header;
   TWriter out;
   out.Memory = &header;
-  std::vector<T_Font> fonts = doc.Fonts;
-  std::vector<T_Color> colors = doc.Colors;
   WriteDocumentHeader(doc, out);
   PutLine(out, MarginsLine(doc));
   Flush(out);
-  doc.Fonts = std::move(fonts);
-  doc.Colors = std::move(colors);
   return header;
 }
 

@@ -10,11 +10,11 @@ namespace vandrix {
 
 // The beginning of a new document: the header line naming the code page,
 // then the font table and the colour table.
-void WriteDocumentHeader(TRTF &doc, TWriter &out);
+void WriteDocumentHeader(const TRTF &doc, TWriter &out);
 
 // What stands before a new document's items: the beginning above and the
-// margins line, as they are now; the registries are kept.
-std::string DocumentHeader(TRTF &doc);
+// margins line, as they are now.
+std::string DocumentHeader(const TRTF &doc);
 
 // Every item, in order, each picture's data line after its head, written at
 // the position of `out`; the item list and its spool are released. A write
