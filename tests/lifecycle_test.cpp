@@ -263,7 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.what); });
 
 // The spool of a document that is not saved is given up by the next Create
-// or Open: no descriptor and no file of it stays.
+// or Open: no descriptor and no file of it stays. A document with a spool
+// holds it and its directory; an opened one its old file (locked) and its
+// directory.
 TEST_F(Lifecycle, NextDocumentDiscardsTheSpool) {
   auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
   WriteFile("old.rtf", "{\\rtf1 old\\par\r\n}\r\n");
@@ -272,10 +274,10 @@ TEST_F(Lifecycle, NextDocumentDiscardsTheSpool) {
   for (int start = 0; start < 2; ++start) {
     Create("first.rtf", 0, 0, 0, 0);
     for (int i = 0; i < 6; ++i) WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text.c_str());
-    EXPECT_EQ(descriptors(), before + 1) << "the items are not being written";
+    EXPECT_EQ(descriptors(), before + 2) << "the items are not being written";
     if (start == 0) Create("second.rtf", 0, 0, 0, 0);
     else Open("old.rtf", 0, 0, 0, 0, 0);
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(descriptors(), before + 2 * start);
   }
   Save();
   EXPECT_FALSE(fs::exists("first.rtf"));

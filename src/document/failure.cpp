@@ -12,10 +12,8 @@ namespace {
   T_Files &files = Doc.Files;
   // Results are ignored here: the process ends whatever they are.
   if (files.Input != platform::NoFile) platform::Close(files.Input);
-  if (files.Output != platform::NoFile) platform::Close(files.Output);
-  if (!files.Scratch.empty()) platform::Delete(files.Scratch);
-  if (files.Spool != platform::NoFile) platform::Close(files.Spool);
-  if (!files.SpoolScratch.empty()) platform::Delete(files.SpoolScratch);
+  platform::DiscardScratch(files.Place, files.Output, files.Scratch);
+  platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   platform::Fatal(code, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)));
 }
 

@@ -19,6 +19,7 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
     Doc.Active = true;
     Doc.IsNew = true;
     Doc.FileName = HostString(FileName);
+    Doc.Path = platform::FullPath(Doc.FileName);
     return 0;
   });
 }

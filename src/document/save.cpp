@@ -70,7 +70,8 @@ void SaveDocument(TRTF &doc) {
     doc.Items = {};
     PutLine(out, "}");
   } else {
-    Check(platform::CreateScratch(doc.FileName, files.Output, files.Scratch));
+    Check(FindDocumentPlace(doc));
+    Check(platform::CreateScratch(files.Place, files.Output, files.Scratch));
     out.File = files.Output;
     if (doc.IsNew) {
       WriteDocumentHeader(doc, out);
@@ -87,9 +88,9 @@ void SaveDocument(TRTF &doc) {
   Check(platform::FlushFile(files.Output));
   platform::FileHandle output = files.Output;
   files.Output = platform::NoFile;
-  Check(platform::Replace(output, files.Scratch, doc.FileName));
+  Check(platform::Replace(output, files.Scratch, files.Place));
   files.Scratch.clear();
-  Check(platform::FlushDirectory(doc.FileName));
+  Check(platform::FlushDirectory(files.Place));
   ResetTables(doc);  // the registries, the items and their spool are written: release them
 }
 

@@ -30,7 +30,8 @@ void SpoolItems(TRTF &doc) {
   bool oversized = items.Capacity > ItemBufferSize;
   if (doc.Active && items.Error == 0) {
     if (files.Spool == platform::NoFile) {
-      items.Error = platform::CreateScratch(doc.FileName, files.Spool, files.SpoolScratch);
+      items.Error = FindDocumentPlace(doc);
+      if (items.Error == 0) items.Error = platform::CreateScratch(files.Place, files.Spool, files.SpoolScratch);
       if (items.Error == 0 && doc.IsNew) {
         items.Header = DocumentHeader(doc);
         items.Error = WriteAll(files.Spool, items.Header);
@@ -67,7 +68,7 @@ void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
 
 void DiscardSpool(TRTF &doc) {
   T_Files &files = doc.Files;
-  if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Spool, files.SpoolScratch);
+  if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   files.Spool = platform::NoFile;
   files.SpoolScratch.clear();
 }

@@ -11,16 +11,29 @@ namespace vandrix {
 
 TRTF Doc;
 
-void ResetTables(TRTF &doc) {
+void DropDocumentFiles(TRTF &doc) {
+  T_Files &files = doc.Files;
   DiscardSpool(doc);
+  doc.Opened = {};
+  platform::ReleaseDocument(files.Document);  // and its lock goes
+  files.Document = platform::NoFile;
+  platform::ReleasePlace(files.Place);
+}
+
+int FindDocumentPlace(TRTF &doc) {
+  if (doc.Files.Place.Directory != platform::NoFile || !doc.Files.Place.Name.empty()) return 0;
+  return platform::FindPlace(doc.Path, doc.Files.Place);
+}
+
+void ResetTables(TRTF &doc) {
+  DropDocumentFiles(doc);
+  doc.Items = {};
   doc.Fonts = {};
   doc.Colors = {};
   doc.ImportedFonts = doc.ImportedColors = 0;
   doc.FirstColorId = 1;
   doc.FontNumbers = {};
   doc.OldShapeId = doc.OldShapeZ = 0;
-  doc.Opened = {};
-  doc.Items = {};
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }
 

@@ -60,11 +60,19 @@ struct T_ItemList {
   int Error = 0;                   // a failed write to the spool, fatal at the next Save
 };
 
-// The files of an Open or a Save in progress: what the fatal path cleans up.
+// The files of the document, what the fatal path cleans up: where it is,
+// the old file of an opened document (locked), and the scratch files of
+// the items and of a save in progress.
 struct T_Files {
+  // The document's directory and name, found once, when first needed:
+  // by Open, by the first spooled items, or by Save.
+  platform::Place Place;
+  // An opened document, held open and locked from Open until its Save
+  // ends, so that another process's Open of it waits meanwhile.
+  platform::FileHandle Document = platform::NoFile;
   platform::FileHandle Output = platform::NoFile;
   std::string Scratch;  // the name of Output, a scratch file put over the document at the end; empty while unnamed
-  platform::FileHandle Input = platform::NoFile;  // a document or picture being read
+  platform::FileHandle Input = platform::NoFile;  // a picture being read
   platform::FileHandle Spool = platform::NoFile;  // the items' scratch file
   std::string SpoolScratch;                       // its name; empty while unnamed
 };
@@ -85,6 +93,11 @@ struct TRTF {
   std::uint16_t MarginTop = 0;
   std::uint16_t MarginBottom = 0;
   std::string FileName;
+  // FileName as a full path, fixed when Create or Open is called, so that
+  // a later change of the current directory moves nothing.
+  std::string Path;
+  // How long Open waits for another process that holds the document open.
+  int LockWaitMilliseconds = platform::LockWait;
   // The registries. In an opened document they begin with the entries of
   // its own tables, which stay where they are in the file; only the entries
   // after them, which the host registered, are written.
@@ -115,9 +128,17 @@ struct TRTF {
 
 extern TRTF Doc;
 
-// Releases every font, colour and item, the items' scratch file included,
-// and gives the code page its default.
+// Releases every font, colour and item and the document's files (its
+// place, its lock, the items' scratch file), and gives the code page its
+// default.
 void ResetTables(TRTF &doc);
+
+// Drops the document's files, keeping the registries and the items in
+// memory, which no Save writes any more: what a failed Open leaves.
+void DropDocumentFiles(TRTF &doc);
+
+// Finds the document's place from Path once; 0 or the error number.
+int FindDocumentPlace(TRTF &doc);
 
 // An item is written in place with the pieces of items/shape.h:
 // ReserveItem gives room for up to `size` bytes at the end of the item list,

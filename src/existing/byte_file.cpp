@@ -1,23 +1,24 @@
 #include "existing/byte_file.h"
 
-#include "document/state.h"
 
 namespace vandrix {
 
-int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting) {
-  platform::FileHandle handle = platform::NoFile;
-  if (int error = platform::OpenExisting(path, forWriting, handle)) return error;
-  Doc.Files.Input = handle;
+void AttachByteFile(TByteFile &file, platform::FileHandle handle) {
   file.File = handle;
   file.Position = file.BufferStart = 0;
   file.BufferLength = 0;
   Check(platform::Stamp(handle, file.Stamp));
   file.Size = file.Stamp.Size;
+}
+
+int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting) {
+  platform::FileHandle handle = platform::NoFile;
+  if (int error = platform::OpenExisting(path, forWriting, handle)) return error;
+  AttachByteFile(file, handle);
   return 0;
 }
 
 void CloseByteFile(TByteFile &file) {
-  Doc.Files.Input = platform::NoFile;
   platform::FileHandle handle = file.File;
   file.File = platform::NoFile;
   Check(platform::Close(handle));

@@ -25,8 +25,12 @@ struct TByteFile {
   std::size_t BufferLength = 0;
 };
 
-// Opens `path` for reading, or for reading and writing, as Doc's input
-// file; 0 or the error number, with nothing opened on error.
+// Reads `handle`, a file open for reading, from its start; the handle stays
+// its owner's and is not closed here.
+void AttachByteFile(TByteFile &file, platform::FileHandle handle);
+
+// Opens `path` for reading, or for reading and writing; 0 or the error
+// number, with nothing opened on error. CloseByteFile closes it.
 int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting);
 void CloseByteFile(TByteFile &file);
 

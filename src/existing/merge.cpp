@@ -101,8 +101,16 @@ void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion,
 }  // namespace
 
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
+  T_Files &files = doc.Files;
+  // The old document is the file now at its name: the one that Open locked,
+  // or one put there since, which is locked in its turn.
+  if (files.Document == platform::NoFile || !platform::IsAt(files.Document, files.Place)) {
+    platform::ReleaseDocument(files.Document);
+    files.Document = platform::NoFile;
+    Check(platform::OpenLocked(files.Place, doc.LockWaitMilliseconds, files.Document));
+  }
   TByteFile in;
-  Check(OpenByteFile(in, doc.FileName, false));
+  AttachByteFile(in, files.Document);
   // What Open found holds while the file is the one it read, unwritten
   // since; a file written or replaced meanwhile is read again.
   std::shared_ptr<const TDocumentStructure> found = doc.Opened.Structure;
@@ -116,7 +124,6 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
     Insert(doc, structure, insertion, out);
   }
   CopyTo(in, in.Size, out);
-  CloseByteFile(in);
 }
 
 }  // namespace vandrix

@@ -33,25 +33,35 @@ using namespace vandrix;
 extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int32_t, int32_t,
                                      int32_t NewPage) {
   return Guarded([&]() -> int32_t {
+    // Whatever comes of it, the document before is dropped: its spool, and
+    // its lock when it was opened too.
+    DropDocumentFiles(Doc);
     Doc.FileName = HostString(FileName);
-    TByteFile file;
-    if (OpenByteFile(file, Doc.FileName, true) != 0) {
+    Doc.Path = platform::FullPath(Doc.FileName);
+    platform::Place place;
+    platform::FileHandle handle = platform::NoFile;
+    if (platform::OpenDocument(Doc.Path, Doc.LockWaitMilliseconds, place, handle) != 0) {
       Doc.Active = false;
       return 0;
     }
+    TByteFile file;
+    AttachByteFile(file, handle);
     TDocumentStructure structure = ReadDocumentStructure(file);
-    platform::FileStamp stamp = file.Stamp;
-    CloseByteFile(file);
     // A file that is not RTF is not opened, as one that cannot be.
     if (structure.Start < 0) {
+      platform::ReleaseDocument(handle);
+      platform::ReleasePlace(place);
       Doc.Active = false;
       return 0;
     }
     ResetTables(Doc);
+    // The document stays open and locked until its Save ends.
+    Doc.Files.Place = std::move(place);
+    Doc.Files.Document = handle;
     Doc.Format = Doc.NextFormat;
     Import(Doc, structure);
+    Doc.Opened.Stamp = file.Stamp;
     Doc.Opened.Structure = std::make_shared<const TDocumentStructure>(std::move(structure));
-    Doc.Opened.Stamp = stamp;
     Doc.IsNew = false;
     Doc.Active = true;
     if (static_cast<uint16_t>(NewPage) != 0) FormatOf(Doc).PageBreak(Doc);

@@ -15,21 +15,65 @@ namespace vandrix::platform {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle NoFile = -1;
 
-// Opens an existing regular file, for reading only or for reading and
-// writing; others may read and write it meanwhile.
+// Opens an existing regular file, a picture, for reading only or for
+// reading and writing; others may read and write it meanwhile.
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
 
-// Creates a new, empty scratch file in the directory of `target`, open for
-// reading and writing. Where the file system allows it the file has no name
-// (`scratch` is left empty), so that nothing of it remains when the process
-// ends before Replace; elsewhere it gets a unique hidden name, put in
-// `scratch`. When `target` exists, the new file takes its permission bits,
-// its owner and group as far as the saving user may give them, and its
-// extended attributes (ACLs included). Fails as creating `target` itself
-// would: on a directory, on a file that may not be written, in a directory
-// that does not exist. Where `target` is a symbolic link, the file it points
-// to is the target, here and in Replace, also when that file does not exist.
-int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch);
+// The full path of `path` as the current directory gives it now, so that
+// the name means the same file when the host changes its directory later;
+// an empty path stays empty.
+std::string FullPath(const std::string &path);
+
+// Where a document is: the directory that holds it, held open where the
+// system allows (so that every later step works relative to it, and a link
+// or directory swapped meanwhile changes nothing), and its name there.
+struct Place {
+  FileHandle Directory = NoFile;  // unused where the system has no such handles
+  std::string Name;               // the name in Directory, or the full path without one
+};
+
+// Finds the file that a document name stands for. A symbolic link at the
+// name, and each link it leads to, is followed only where the system's
+// protection of such links would follow it: not in a directory that anyone
+// may write and only owners may delete from (/tmp), unless the link belongs
+// to this user or to the directory's owner; a link that may not be
+// followed is 5. So is a name that stands for anything but a regular file
+// (a directory, a pipe, a device, a socket); a loop of links is 1921.
+// Nothing is opened for reading or writing here.
+int FindPlace(const std::string &path, Place &place);
+void ReleasePlace(Place &place);
+
+// How long, in milliseconds, OpenLocked waits for another process's lock.
+inline constexpr int LockWait = 60000;
+
+// Opens the regular file at `place` for reading and writing and locks it
+// against every other process that locks it this way, waiting up to
+// `waitMilliseconds` for the lock (then 33, "the file is locked"). The file
+// locked is the one at the name once the lock is had: one replaced while
+// this waited is let go and the new one taken. The lock goes with the
+// handle (ReleaseDocument).
+int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file);
+
+// Closes a document opened by OpenLocked, and so lets its lock go. Nothing
+// is reported: the library only read it.
+void ReleaseDocument(FileHandle file);
+
+// FindPlace and OpenLocked in one: how Open opens a document.
+int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file);
+
+// Whether `file` is the file now at `place`.
+bool IsAt(FileHandle file, const Place &place);
+
+// Creates a new, empty scratch file beside `target`, open for reading and
+// writing. Where the file system allows it the file has no name (`scratch`
+// is left empty), so that nothing of it remains when the process ends
+// before Replace; elsewhere it gets a unique hidden name in the place's
+// directory, put in `scratch`. When the target exists, the new file takes
+// its permission bits, its owner and group as far as the saving user may
+// give them, and its extended attributes (ACLs included). Fails as
+// replacing the target would: on anything but a regular file (5), on a
+// file that may not be written, in a directory that does not exist.
+int CreateScratch(const Place &target, FileHandle &file, std::string &scratch);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
@@ -68,16 +112,15 @@ int FlushFile(FileHandle file);
 // empty for an unnamed one) in place of `target` in one step, and closes it:
 // the handle is released whatever the outcome. The other names of a file
 // with hard links keep the old content.
-int Replace(FileHandle file, const std::string &scratch, const std::string &target);
+int Replace(FileHandle file, const std::string &scratch, const Place &target);
 
 // Returns once the directory entry of `target` is on the disk.
-int FlushDirectory(const std::string &target);
+int FlushDirectory(const Place &target);
 
-int Delete(const std::string &path);
-
-// Closes a scratch file that is given up and removes it (`scratch` its name,
-// empty for an unnamed one). Nothing is reported: it can only go.
-void DiscardScratch(FileHandle file, const std::string &scratch);
+// Closes a scratch file beside `target` that is given up and removes it
+// (`scratch` its name, empty for an unnamed one). Nothing is reported: it
+// can only go.
+void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch);
 
 // Reports "Runtime error NNN at XXXXXXXX" and ends the process with `code`.
 [[noreturn]] void Fatal(int code, std::uint32_t address);

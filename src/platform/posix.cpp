@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ std::string DirectoryOf(const std::string &path) {
   return path.substr(0, slash);
 }
 
+std::string LastName(const std::string &path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool IsDirectory(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -35,74 +41,77 @@ int ErrorNumber(int error, const std::string &path) {
     case ENOENT: return IsDirectory(DirectoryOf(path)) ? 2 : 3;
     case ENOTDIR: return 3;
     case EMFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: return 5;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ENXIO: return 5;
     case EBUSY: case ETXTBSY: return 32;
-    case ENOSPC: return 112;
+    case ENOSPC: case EFBIG: return 112;
     case ENAMETOOLONG: return 206;
+    case ELOOP: return 1921;  // "the name of the file cannot be resolved by the system"
     default: return 31;
   }
 }
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
 
-// The file that a document name stands for: symbolic links are followed,
-// so that a save replaces the file a link points to and the link stays a
-// link; a link to a file that does not exist yet names the file to create.
-std::string LinkTarget(const std::string &path) {
-  std::string name = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-    char link[PATH_MAX];
-    ssize_t n = readlink(name.c_str(), link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return name;
-    std::string points(link, static_cast<std::size_t>(n));
-    name = points[0] == '/' ? points : DirectoryOf(name) + "/" + points;
-  }
-  return name;  // a loop of links: creating the file reports it
+// The kernel's rule for symbolic links in a sticky directory that anyone
+// may write (fs.protected_symlinks): such a link is followed only by its
+// owner, or when it belongs to the directory's owner.
+bool MayFollow(int dir, const struct stat &link) {
+  struct stat st;
+  if (fstat(dir, &st) != 0) return false;
+  bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
 }
 
-// A unique hidden name in `dir` for a scratch file.
-std::string HiddenName(const std::string &dir, unsigned attempt) {
+// A name inside a directory, for the calls that take no directory handle.
+std::string InDirectory(int dir, const std::string &name) {
+  return "/proc/self/fd/" + std::to_string(dir) + "/" + name;
+}
+
+// A unique hidden name for a scratch file.
+std::string HiddenName(unsigned attempt) {
   static unsigned long seed = [] {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 16);
   }();
   char name[40];
-  std::snprintf(name, sizeof name, "/.vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
+  std::snprintf(name, sizeof name, ".vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
   seed += 104729ul;
-  return dir + name;
+  return name;
 }
 
-// What a new file in place of `target` keeps of it: the owner and group
+// What a new file in place of the target keeps of it: the owner and group
 // where the saving user may give them (root always; anyone else the group
 // when they are in it), the extended attributes that can be set (ACLs are
 // among them), then the permission bits, which chown may have cleared. The
 // owner, group and attributes are taken as far as the system allows; the
 // bits are the one thing that must be kept, and their failure is the error.
-int KeepWhatTheFileWas(int fd, const std::string &target, const struct stat &st) {
+int KeepWhatTheFileWas(int fd, const Place &target, const struct stat &st) {
   if (fchown(fd, st.st_uid, st.st_gid) != 0) {
     int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     (void)ignored;
   }
-  ssize_t size = listxattr(target.c_str(), nullptr, 0);
+  std::string path = InDirectory(Fd(target.Directory), target.Name);
+  ssize_t size = llistxattr(path.c_str(), nullptr, 0);
   if (size > 0) {
     std::unique_ptr<char[]> names(new char[static_cast<std::size_t>(size)]);
-    size = listxattr(target.c_str(), names.get(), static_cast<std::size_t>(size));
+    size = llistxattr(path.c_str(), names.get(), static_cast<std::size_t>(size));
     for (ssize_t at = 0; at < size;) {
       const char *name = names.get() + at;
       at += static_cast<ssize_t>(std::strlen(name)) + 1;
-      ssize_t length = getxattr(target.c_str(), name, nullptr, 0);
+      ssize_t length = lgetxattr(path.c_str(), name, nullptr, 0);
       if (length < 0) continue;
       std::unique_ptr<char[]> value(new char[static_cast<std::size_t>(length) + 1]);
-      length = getxattr(target.c_str(), name, value.get(), static_cast<std::size_t>(length));
+      length = lgetxattr(path.c_str(), name, value.get(), static_cast<std::size_t>(length));
       // An attribute that this user may not set (security.*, trusted.*) stays behind.
       if (length >= 0) fsetxattr(fd, name, value.get(), static_cast<std::size_t>(length), 0);
     }
   }
   return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
 }
+
+// A name that stands for the directory itself, not for a file in it.
+bool NamesADirectory(const std::string &name) { return name.empty() || name == "." || name == ".."; }
 
 }  // namespace
 
@@ -124,36 +133,163 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return 0;
 }
 
-int CreateScratch(const std::string &name, FileHandle &file, std::string &scratch) {
-  if (name.empty()) return 3;
-  std::string target = LinkTarget(name);
+std::string FullPath(const std::string &path) {
+  if (path.empty() || path[0] == '/') return path;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return path;  // no current directory to fix: the name as given
+  std::string full = here;
+  if (full.back() != '/') full += '/';
+  return full + path;
+}
+
+int FindPlace(const std::string &path, Place &place) {
+  if (path.empty()) return 3;
+  std::string name = LastName(path);
+  if (NamesADirectory(name)) return 5;
+  int dir = open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return ErrorNumber(errno, path);
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    int error = 0;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      // Nothing there yet: the file to create.
+      if (errno != ENOENT) error = ErrorNumber(errno, path);
+    } else if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode)) error = 5;
+    } else if (hops == 40) {
+      error = ErrorNumber(ELOOP, path);
+    } else if (!MayFollow(dir, st)) {
+      error = 5;
+    } else {
+      // The link's text, read relative to the directory that holds the link.
+      char text[PATH_MAX];
+      ssize_t n = readlinkat(dir, name.c_str(), text, sizeof text);
+      if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
+        error = n < 0 ? ErrorNumber(errno, path) : 206;
+      } else {
+        std::string points(text, static_cast<std::size_t>(n));
+        name = LastName(points);
+        int next = NamesADirectory(name) ? -1
+                   : points.find('/') == std::string::npos
+                       ? fcntl(dir, F_DUPFD_CLOEXEC, 0)
+                       : openat(dir, DirectoryOf(points).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = NamesADirectory(name) ? 5 : next < 0 ? ErrorNumber(errno, points) : 0;
+        close(dir);
+        dir = next;
+        if (error == 0) continue;
+      }
+    }
+    if (error != 0) {
+      if (dir >= 0) close(dir);
+      return error;
+    }
+    ReleasePlace(place);
+    place.Directory = dir;
+    place.Name = name;
+    return 0;
+  }
+}
+
+void ReleasePlace(Place &place) {
+  if (place.Directory != NoFile) close(Fd(place.Directory));
+  place.Directory = NoFile;
+  place.Name.clear();
+}
+
+bool IsAt(FileHandle file, const Place &place) {
+  struct stat at, held;
+  return fstatat(Fd(place.Directory), place.Name.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0 && fstat(Fd(file), &held) == 0 &&
+         at.st_dev == held.st_dev && at.st_ino == held.st_ino;
+}
+
+int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+  std::string path = InDirectory(Fd(place.Directory), place.Name);
+  timespec started{};
+  clock_gettime(CLOCK_MONOTONIC, &started);
+  for (;;) {
+    // Never a pipe or a device: only a regular file is opened, and never
+    // through a link that appeared since the place was found.
+    struct stat st;
+    if (fstatat(Fd(place.Directory), place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrorNumber(errno, path);
+    if (!S_ISREG(st.st_mode)) return 5;
+    int fd = openat(Fd(place.Directory), place.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ErrorNumber(errno, path);
+    int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EISDIR : 0;
+    if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    if (error != 0) {
+      close(fd);
+      return ErrorNumber(error, path);
+    }
+    // Another process's lock is waited for, a little longer each time.
+    bool locked = false;
+    for (long pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      // A file system without locks leaves the document unlocked.
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long waited = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+      if (waited >= waitMilliseconds) {
+        close(fd);
+        return 33;  // "another process has locked a portion of the file"
+      }
+      timespec nap{0, pause * 1000000};
+      nanosleep(&nap, nullptr);
+    }
+    // The lock holder may have replaced the file meanwhile: then the new
+    // one at the name is the document.
+    if (!locked || IsAt(fd, place)) {
+      file = fd;
+      return 0;
+    }
+    close(fd);
+  }
+}
+
+void ReleaseDocument(FileHandle file) {
+  if (file != NoFile) close(Fd(file));
+}
+
+int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+  if (int error = FindPlace(path, place)) return error;
+  int error = OpenLocked(place, waitMilliseconds, file);
+  if (error != 0) ReleasePlace(place);
+  return error;
+}
+
+int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
+  int dir = Fd(target.Directory);
+  std::string path = InDirectory(dir, target.Name);
   mode_t mode = 0666;  // less the umask, as for any new file
   struct stat st;
-  bool exists = stat(target.c_str(), &st) == 0;
+  // A link put at the name since its place was found is replaced, not followed.
+  bool exists = fstatat(dir, target.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode);
   if (exists) {
-    if (S_ISDIR(st.st_mode)) return 5;
-    if (access(target.c_str(), W_OK) != 0) return ErrorNumber(errno, target);
+    if (!S_ISREG(st.st_mode)) return 5;
+    if (faccessat(dir, target.Name.c_str(), W_OK, 0) != 0) return ErrorNumber(errno, path);
     mode = st.st_mode & 0777;
   }
-  std::string dir = DirectoryOf(target);
   std::string named;
   int fd = -1;
 #ifdef O_TMPFILE
-  fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   // Without unnamed files here (the file system, or an old kernel), a
   // hidden name; any other error is the directory's.
-  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrorNumber(errno, target);
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrorNumber(errno, path);
 #endif
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     if (attempt == 100) return 80;  // every name tried exists: "the file exists"
-    named = HiddenName(dir, attempt);
-    fd = open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, named);
+    named = HiddenName(attempt);
+    fd = openat(dir, named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, path);
   }
   if (int error = exists ? KeepWhatTheFileWas(fd, target, st) : 0) {
     close(fd);
-    if (!named.empty()) unlink(named.c_str());
-    return ErrorNumber(error, target);
+    if (!named.empty()) unlinkat(dir, named.c_str(), 0);
+    return ErrorNumber(error, path);
   }
   file = fd;
   scratch = named;
@@ -250,11 +386,12 @@ int FlushFile(FileHandle file) {
   return 0;
 }
 
-int Replace(FileHandle file, const std::string &scratch, const std::string &to) {
-  std::string target = LinkTarget(to);
+int Replace(FileHandle file, const std::string &scratch, const Place &target) {
+  int dir = Fd(target.Directory);
+  std::string path = InDirectory(dir, target.Name);
   int error = 0;
   if (!scratch.empty()) {
-    if (rename(scratch.c_str(), target.c_str()) != 0) error = ErrorNumber(errno, target);
+    if (renameat(dir, scratch.c_str(), dir, target.Name.c_str()) != 0) error = ErrorNumber(errno, path);
   } else {
     // An unnamed file gets a name only now. Where the document does not
     // exist yet, that name is the document's; else a hidden one, renamed
@@ -262,50 +399,44 @@ int Replace(FileHandle file, const std::string &scratch, const std::string &to) 
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd(file));
     auto link = [&](const std::string &name) {
-      if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (linkat(AT_FDCWD, self, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
       // Without /proc, the descriptor itself (a privilege that root has).
-      if (errno == ENOENT && linkat(Fd(file), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+      if (errno == ENOENT && linkat(Fd(file), "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
       return errno;
     };
-    int linked = link(target);
+    int linked = link(target.Name);
     if (linked == EEXIST) {
-      std::string dir = DirectoryOf(target), named;
+      std::string named;
       for (unsigned attempt = 0; linked == EEXIST && attempt < 100; ++attempt) {
-        named = HiddenName(dir, attempt);
+        named = HiddenName(attempt);
         linked = link(named);
       }
       if (linked != 0) {
-        error = linked == EEXIST ? 80 : ErrorNumber(linked, named);
-      } else if (rename(named.c_str(), target.c_str()) != 0) {
-        error = ErrorNumber(errno, target);
-        unlink(named.c_str());
+        error = linked == EEXIST ? 80 : ErrorNumber(linked, path);
+      } else if (renameat(dir, named.c_str(), dir, target.Name.c_str()) != 0) {
+        error = ErrorNumber(errno, path);
+        unlinkat(dir, named.c_str(), 0);
       }
     } else if (linked != 0) {
-      error = ErrorNumber(linked, target);
+      error = ErrorNumber(linked, path);
     }
   }
   int closed = Close(file);
   return error != 0 ? error : closed;
 }
 
-int FlushDirectory(const std::string &to) {
-  std::string dir = DirectoryOf(LinkTarget(to));
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrorNumber(errno, dir);
+int FlushDirectory(const Place &target) {
+  int fd = openat(Fd(target.Directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrorNumber(errno, target.Name);
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
-  int error = fsync(fd) != 0 && errno != EINVAL ? ErrorNumber(errno, dir) : 0;
+  int error = fsync(fd) != 0 && errno != EINVAL ? ErrorNumber(errno, target.Name) : 0;
   close(fd);
   return error;
 }
 
-int Delete(const std::string &path) {
-  if (unlink(path.c_str()) != 0) return ErrorNumber(errno, path);
-  return 0;
-}
-
-void DiscardScratch(FileHandle file, const std::string &scratch) {
+void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch) {
   if (file != NoFile) close(Fd(file));
-  if (!scratch.empty()) unlink(scratch.c_str());
+  if (!scratch.empty() && target.Directory != NoFile) unlinkat(Fd(target.Directory), scratch.c_str(), 0);
 }
 
 void Fatal(int code, std::uint32_t address) {

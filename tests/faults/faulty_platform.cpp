@@ -14,7 +14,16 @@
 namespace vandrix_posix::platform {
 using vandrix::platform::FileHandle;
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
-int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch);
+std::string FullPath(const std::string &path);
+// The place of platform.h compiled under the other name: the same layout.
+struct Place;
+int FindPlace(const std::string &path, Place &place);
+void ReleasePlace(Place &place);
+int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file);
+int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file);
+bool IsAt(FileHandle file, const Place &place);
+void ReleaseDocument(FileHandle file);
+int CreateScratch(const Place &target, FileHandle &file, std::string &scratch);
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
 int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
@@ -25,10 +34,9 @@ int Close(FileHandle file);
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
 void StartWriteback(FileHandle file);
 int FlushFile(FileHandle file);
-int Replace(FileHandle file, const std::string &scratch, const std::string &target);
-int FlushDirectory(const std::string &target);
-int Delete(const std::string &path);
-void DiscardScratch(FileHandle file, const std::string &scratch);
+int Replace(FileHandle file, const std::string &scratch, const Place &target);
+int FlushDirectory(const Place &target);
+void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch);
 [[noreturn]] void Fatal(int code, std::uint32_t address);
 }  // namespace vandrix_posix::platform
 
@@ -99,9 +107,34 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return Outcome(real::OpenExisting(path, forWriting, file));
 }
 
-int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
+const real::Place &Real(const Place &place) { return reinterpret_cast<const real::Place &>(place); }
+real::Place &Real(Place &place) { return reinterpret_cast<real::Place &>(place); }
+
+// Where a name stands is looked up, not changed: passed through uncounted.
+std::string FullPath(const std::string &path) { return real::FullPath(path); }
+void ReleasePlace(Place &place) { real::ReleasePlace(Real(place)); }
+bool IsAt(FileHandle file, const Place &place) { return real::IsAt(file, Real(place)); }
+// Letting a document go reports nothing: passed through uncounted.
+void ReleaseDocument(FileHandle file) { real::ReleaseDocument(file); }
+
+int FindPlace(const std::string &path, Place &place) {
+  if (int error = Enter("FindPlace")) return error;
+  return Outcome(real::FindPlace(path, Real(place)));
+}
+
+int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+  if (int error = Enter("OpenLocked")) return error;
+  return Outcome(real::OpenLocked(Real(place), waitMilliseconds, file));
+}
+
+int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+  if (int error = Enter("OpenDocument")) return error;
+  return Outcome(real::OpenDocument(path, waitMilliseconds, Real(place), file));
+}
+
+int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
   if (int error = Enter("CreateScratch")) return error;
-  return Outcome(real::CreateScratch(target, file, scratch));
+  return Outcome(real::CreateScratch(Real(target), file, scratch));
 }
 
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
@@ -149,29 +182,26 @@ int FlushFile(FileHandle file) {
 }
 
 // A failing replacement still releases the handle, as the real one does.
-int Replace(FileHandle file, const std::string &scratch, const std::string &target) {
+int Replace(FileHandle file, const std::string &scratch, const Place &target) {
   if (int error = Enter("Replace")) {
     real::Close(file);
     return error;
   }
-  return Outcome(real::Replace(file, scratch, target));
+  return Outcome(real::Replace(file, scratch, Real(target)));
 }
 
-int FlushDirectory(const std::string &target) {
+int FlushDirectory(const Place &target) {
   if (int error = Enter("FlushDirectory")) return error;
-  return Outcome(real::FlushDirectory(target));
-}
-
-int Delete(const std::string &path) {
-  if (int error = Enter("Delete")) return error;
-  return Outcome(real::Delete(path));
+  return Outcome(real::FlushDirectory(Real(target)));
 }
 
 // A hint reports nothing: passed through uncounted.
 void StartWriteback(FileHandle file) { real::StartWriteback(file); }
 
 // Giving up a scratch file reports nothing: it is passed through uncounted.
-void DiscardScratch(FileHandle file, const std::string &scratch) { real::DiscardScratch(file, scratch); }
+void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch) {
+  real::DiscardScratch(Real(target), file, scratch);
+}
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
 
