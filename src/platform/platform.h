@@ -38,7 +38,8 @@ struct Place {
 // may write and only owners may delete from (/tmp), unless the link belongs
 // to this user or to the directory's owner; a link that may not be
 // followed is 5. So is a name that stands for anything but a regular file
-// (a directory, a pipe, a device, a socket); a loop of links is 1921.
+// (a directory, a pipe, a device, a socket); a loop of links is 3, "path
+// not found" (Windows itself reports 1921 there).
 // Nothing is opened for reading or writing here.
 int FindPlace(const std::string &path, Place &place);
 void ReleasePlace(Place &place);

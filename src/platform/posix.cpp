@@ -40,12 +40,12 @@ int ErrorNumber(int error, const std::string &path) {
   switch (error) {
     case ENOENT: return IsDirectory(DirectoryOf(path)) ? 2 : 3;
     case ENOTDIR: return 3;
+    case ELOOP: return 3;  // a loop of links leads to no file: "path not found"
     case EMFILE: return 4;
     case EACCES: case EPERM: case EISDIR: case EROFS: case ENXIO: return 5;
     case EBUSY: case ETXTBSY: return 32;
     case ENOSPC: case EFBIG: return 112;
     case ENAMETOOLONG: return 206;
-    case ELOOP: return 1921;  // "the name of the file cannot be resolved by the system"
     default: return 31;
   }
 }

@@ -31,9 +31,23 @@ std::string DirectoryPrefix(const std::string &path) {
   return "";
 }
 
-// The full path of `path`, or `path` itself where it has none. ReplaceFileA
-// is given full paths: Wine's fails on relative ones with 267.
+// Attributes that a file created in place of `target` carries over.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The file's volume and index, which tell one file from another.
+bool Identity(HANDLE handle, std::uint64_t &volume, std::uint64_t &index) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  volume = info.dwVolumeSerialNumber;
+  index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+}  // namespace
+
 std::string FullPath(const std::string &path) {
+  if (path.empty()) return path;
   DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::string full(size, '\0');
@@ -43,11 +57,98 @@ std::string FullPath(const std::string &path) {
   return full;
 }
 
-// Attributes that a file created in place of `target` carries over.
-constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Windows has no directory handles to work relative to: the place is the
+// full path. Links are followed by the system as it follows them, which
+// makes only users with the privilege to create links able to plant one.
+int FindPlace(const std::string &path, Place &place) {
+  if (path.empty()) return 3;
+  // The device namespace ("\\.\pipe\...", "\\.\COM1") names no file.
+  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return 5;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 5;
+  // Only a file on a disk: not NUL, CON, a pipe or a port. Opened for
+  // nothing, which reads and writes nothing.
+  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (type != FILE_TYPE_DISK) return 5;
+  } else {
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return error == 0 ? 31 : static_cast<int>(error);
+  }
+  place.Directory = NoFile;
+  place.Name = path;
+  return 0;
+}
 
-}  // namespace
+void ReleasePlace(Place &place) {
+  place.Directory = NoFile;
+  place.Name.clear();
+}
+
+bool IsAt(FileHandle file, const Place &place) {
+  HANDLE there = CreateFileA(place.Name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (there == INVALID_HANDLE_VALUE) return false;
+  std::uint64_t volume = 0, index = 0, heldVolume = 1, heldIndex = 1;
+  bool same = Identity(there, volume, index) && Identity(Handle(file), heldVolume, heldIndex) && volume == heldVolume &&
+              index == heldIndex;
+  CloseHandle(there);
+  return same;
+}
+
+int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+  DWORD started = GetTickCount();
+  for (;;) {
+    // Shared for deleting too, so that the Save that replaces the document
+    // can do so while this handle holds its lock.
+    HANDLE handle = CreateFileA(place.Name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return 5;
+    }
+    // The lock is one byte far past any data, so that it keeps no one from
+    // reading or writing the file: only from locking it too.
+    bool locked = false;
+    for (DWORD pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
+      OVERLAPPED at{};
+      at.Offset = 0xFFFFFFFEu;
+      at.OffsetHigh = 0x7FFFFFFFu;
+      if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        locked = true;
+        break;
+      }
+      // A file system without locks leaves the document unlocked.
+      if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) break;
+      if (GetTickCount() - started >= static_cast<DWORD>(waitMilliseconds)) {
+        CloseHandle(handle);
+        return ERROR_LOCK_VIOLATION;
+      }
+      Sleep(pause);
+    }
+    if (!locked || IsAt(FromHandle(handle), place)) {
+      file = FromHandle(handle);
+      return 0;
+    }
+    CloseHandle(handle);
+  }
+}
+
+void ReleaseDocument(FileHandle file) {
+  if (file != NoFile) CloseHandle(Handle(file));  // and the lock with it
+}
+
+int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+  if (int error = FindPlace(path, place)) return error;
+  int error = OpenLocked(place, waitMilliseconds, file);
+  if (error != 0) ReleasePlace(place);
+  return error;
+}
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   if (path.empty()) return 3;
@@ -61,7 +162,8 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return 0;
 }
 
-int CreateScratch(const std::string &target, FileHandle &file, std::string &scratch) {
+int CreateScratch(const Place &place, FileHandle &file, std::string &scratch) {
+  const std::string &target = place.Name;
   if (target.empty()) return 3;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   DWORD existing = GetFileAttributesA(target.c_str());
@@ -164,7 +266,8 @@ int FlushFile(FileHandle file) {
   return 0;
 }
 
-int Replace(FileHandle file, const std::string &scratch, const std::string &target) {
+int Replace(FileHandle file, const std::string &scratch, const Place &place) {
+  const std::string &target = place.Name;
   int closed = Close(file);
   if (closed != 0) return closed;
   // An existing document is replaced so that it keeps its ACL, attributes
@@ -183,14 +286,9 @@ int Replace(FileHandle file, const std::string &scratch, const std::string &targ
 }
 
 // The directory entry is written through by ReplaceFileA and MoveFileExA.
-int FlushDirectory(const std::string &) { return 0; }
+int FlushDirectory(const Place &) { return 0; }
 
-int Delete(const std::string &path) {
-  if (!DeleteFileA(path.c_str())) return LastError();
-  return 0;
-}
-
-void DiscardScratch(FileHandle file, const std::string &scratch) {
+void DiscardScratch(const Place &, FileHandle file, const std::string &scratch) {
   if (file != NoFile) CloseHandle(Handle(file));
   if (!scratch.empty()) DeleteFileA(scratch.c_str());
 }

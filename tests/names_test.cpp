@@ -1,0 +1,259 @@
+// What a document's name stands for when others share the directory: links
+// that another user planted, names of things that are not files, loops of
+// links, a current directory that changes, and the spool of a document
+// that an Open drops.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "document/state.h"
+#include "support/child.h"
+#include "support/files.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user that owns nothing on the machine.
+constexpr uid_t Stranger = 54321;
+
+const std::string Private = "alice's notes\n";
+
+// Makes a link as another user, in a child that takes on that user's ids.
+bool LinkAs(uid_t user, const char *to, const char *at) {
+  ChildOutcome made = RunInChild([&] {
+    if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(2);
+    _exit(symlink(to, at) == 0 ? 0 : 3);
+  });
+  return made.exited && made.code == 0;
+}
+
+void WriteBox(const char *text) { WriteText(0, 0, 0, 0, 10, 0, 0, 100, 100, 2000, 300, "Arial", text); }
+
+void SaveNewDocument(const char *name) {
+  Create(name, 0, 0, 0, 0);
+  WriteBox("new");
+  Save();
+}
+
+// Another user's link in a directory that anyone may write to and only
+// owners delete from (as /tmp): the save does not go through it, as the
+// kernel would not follow it. A link of the saving user's own there, or
+// one in an ordinary directory, is followed as before.
+struct PlantedCase {
+  const char *what;
+  bool sticky;         // the link's directory is world-writable and sticky
+  bool strangersLink;  // the link belongs to another user
+  bool followed;
+};
+
+void PrintTo(const PlantedCase &c, std::ostream *out) { *out << c.what; }
+
+class PlantedLink : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to make";
+  const PlantedCase &c = GetParam();
+  ScratchDirectory dir;
+  ASSERT_EQ(chmod(".", 0711), 0);
+  fs::create_directory("private");
+  WriteFile("private/notes.txt", Private);
+  ASSERT_EQ(chmod("private/notes.txt", 0600), 0);
+  fs::create_directory("shared");
+  ASSERT_EQ(chmod("shared", c.sticky ? 01777 : 0777), 0);
+  if (c.strangersLink) {
+    ASSERT_TRUE(LinkAs(Stranger, "../private/notes.txt", "shared/report.rtf"));
+  } else {
+    ASSERT_EQ(symlink("../private/notes.txt", "shared/report.rtf"), 0);
+  }
+  for (bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "Open and Save" : "Create and Save");
+    WriteFile("private/notes.txt", Private);
+    ChildOutcome run = RunInChild([&] {
+      Doc = TRTF{};
+      if (opened) {
+        WriteFile("private/notes.txt", "{\\rtf1 notes\\par\r\n}\r\n");
+        Open("shared/report.rtf", 0, 0, 0, 0, 0);
+        WriteBox("new");
+        Save();
+        _exit(Doc.Active ? 9 : 0);
+      }
+      SaveNewDocument("shared/report.rtf");
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_TRUE(fs::is_symlink("shared/report.rtf"));
+    EXPECT_EQ(ScratchFilesIn("shared") + ScratchFilesIn("private"), "");
+    std::string notes = ReadFile("private/notes.txt");
+    if (c.followed) {
+      EXPECT_EQ(run.code, 0) << run.stderrText;
+      EXPECT_NE(notes.find("\\shp"), std::string::npos) << notes;
+    } else if (opened) {
+      // The Open fails quietly, as for a file that cannot be opened.
+      EXPECT_EQ(run.code, 0) << run.stderrText;
+      EXPECT_EQ(notes, "{\\rtf1 notes\\par\r\n}\r\n");
+    } else {
+      EXPECT_EQ(run.code, 5);
+      EXPECT_TRUE(IsFatalLine(run.stderrText, 5)) << run.stderrText;
+      EXPECT_EQ(notes, Private);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLink,
+                         ::testing::Values(PlantedCase{"StrangersLinkInAStickyDirectory", true, true, false},
+                                           PlantedCase{"OwnLinkInAStickyDirectory", true, false, true},
+                                           PlantedCase{"StrangersLinkInAnOrdinaryDirectory", false, true, true}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// Names of things that are not regular files: Save ends with 5 and the
+// thing stays what it was; Open fails quietly. Nothing is opened for
+// reading or writing, so a pipe never blocks.
+struct NodeCase {
+  const char *what;
+  const char *name;
+  fs::file_type type;
+};
+
+void PrintTo(const NodeCase &c, std::ostream *out) { *out << c.what; }
+
+class NotAFileName : public ::testing::TestWithParam<NodeCase> {};
+
+TEST_P(NotAFileName, IsNeitherReplacedNorOpened) {
+  const NodeCase &c = GetParam();
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  fs::create_directory("folder");
+  ASSERT_EQ(symlink("/dev/null", "null-link"), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ChildOutcome saved = RunInChild([&] {
+    alarm(10);  // a blocked open ends the child, not the test
+    Doc = TRTF{};
+    SaveNewDocument(c.name);
+  });
+  ChildOutcome opened = RunInChild([&] {
+    alarm(10);
+    Doc = TRTF{};
+    Open(c.name, 0, 0, 0, 0, 1);
+    _exit(Doc.Active ? 9 : 0);
+  });
+  close(sock);
+  ASSERT_TRUE(saved.exited) << "signal " << saved.code;
+  EXPECT_EQ(saved.code, 5);
+  EXPECT_TRUE(IsFatalLine(saved.stderrText, 5)) << saved.stderrText;
+  ASSERT_TRUE(opened.exited) << "signal " << opened.code;
+  EXPECT_EQ(opened.code, 0) << opened.stderrText;
+  EXPECT_EQ(fs::symlink_status(c.name).type(), c.type);
+  EXPECT_EQ(ScratchFilesIn(".") + ScratchFilesIn(fs::path(c.name).parent_path().empty() ? "." : fs::path(c.name).parent_path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, NotAFileName,
+                         ::testing::Values(NodeCase{"Pipe", "pipe", fs::file_type::fifo},
+                                           NodeCase{"Socket", "socket", fs::file_type::socket},
+                                           NodeCase{"Directory", "folder", fs::file_type::directory},
+                                           NodeCase{"CharacterDevice", "/dev/null", fs::file_type::character},
+                                           NodeCase{"LinkToADevice", "null-link", fs::file_type::symlink}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+class Names : public ::testing::Test {
+ protected:
+  void SetUp() override { Doc = TRTF{}; }
+  ScratchDirectory dir;
+};
+
+// A loop of links leads to no file: Save ends with 3 ("path not found") and
+// the links stay links.
+TEST_F(Names, LoopOfLinksIsPathNotFound) {
+  ASSERT_EQ(symlink("l2", "l1"), 0);
+  ASSERT_EQ(symlink("l1", "l2"), 0);
+  ChildOutcome run = RunInChild([] { SaveNewDocument("l1"); });
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.code, 3);
+  EXPECT_TRUE(IsFatalLine(run.stderrText, 3)) << run.stderrText;
+  EXPECT_TRUE(fs::is_symlink("l1"));
+  EXPECT_TRUE(fs::is_symlink("l2"));
+  EXPECT_EQ(ScratchFilesIn("."), "");
+}
+
+// A relative name means the file it meant when the document was started,
+// also when the host changes its current directory before Save (as file
+// dialogs do).
+TEST_F(Names, RelativeNameKeepsItsDirectory) {
+  fs::create_directory("A");
+  fs::create_directory("B");
+  const std::string old = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\r\nold\\par\r\n}\r\n";
+  WriteFile("A/old.rtf", old);
+  WriteFile("B/old.rtf", old);
+  fs::current_path("A");
+  Create("new.rtf", 0, 0, 0, 0);
+  fs::current_path("../B");
+  WriteBox("new");
+  Save();
+  fs::current_path("../A");
+  Open("old.rtf", 0, 0, 0, 0, 0);
+  fs::current_path("../B");
+  WriteBox("added");
+  Save();
+  fs::current_path("..");
+  EXPECT_TRUE(fs::exists("A/new.rtf"));
+  EXPECT_FALSE(fs::exists("B/new.rtf"));
+  EXPECT_NE(ReadFile("A/old.rtf").find("\\f0 added"), std::string::npos);
+  EXPECT_EQ(ReadFile("B/old.rtf"), old);
+}
+
+// An Open that fails drops the document before it, spooled items and all:
+// no scratch file and no descriptor of it stays.
+TEST_F(Names, FailedOpenDropsTheSpool) {
+  auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+  fs::create_directory("folder");
+  std::string text(400000, 't');
+  long before = descriptors();
+  for (const char *name : {"missing.rtf", "folder", "nodir/doc.rtf"}) {
+    SCOPED_TRACE(name);
+    Create("doc.rtf", 0, 0, 0, 0);
+    for (int i = 0; i < 6; ++i) WriteBox(text.c_str());
+    ASSERT_GT(Doc.Items.Spooled, 0u);
+    Open(name, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(Doc.Active);
+    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(ScratchFilesIn("."), "");
+  }
+  Save();
+  EXPECT_FALSE(fs::exists("doc.rtf"));
+}
+
+// A file size limit below the document: error 112 ("disk full"), as for a
+// full disk, where the host ignores SIGXFSZ (else the system ends it).
+TEST_F(Names, FileSizeLimitIsDiskFull) {
+  WriteFile("doc.rtf", "{\\rtf1 old\\par\r\n}\r\n");
+  ChildOutcome run = RunInChild([] {
+    rlimit size{rlim_t{64} << 10, rlim_t{64} << 10};
+    setrlimit(RLIMIT_FSIZE, &size);
+    signal(SIGXFSZ, SIG_IGN);
+    Create("doc.rtf", 0, 0, 0, 0);
+    WriteBox(std::string(200000, 'x').c_str());
+    Save();
+  });
+  ASSERT_TRUE(run.exited) << "signal " << run.code;
+  EXPECT_EQ(run.code, 112);
+  EXPECT_TRUE(IsFatalLine(run.stderrText, 112)) << run.stderrText;
+  EXPECT_EQ(ReadFile("doc.rtf"), "{\\rtf1 old\\par\r\n}\r\n");
+  EXPECT_EQ(ScratchFilesIn("."), "");
+}
+
+}  // namespace
+}  // namespace vandrix::test
