@@ -144,5 +144,91 @@ INSTANTIATE_TEST_SUITE_P(
                                      Merge}),
     [](const auto &info) { return std::string(info.param.what); });
 
+// Two processes adding to one document at once, round after round: each
+// Open waits for the other's Save, so the document ends with every box of
+// both, each once, and every version in between is whole.
+TEST(OneDocument, TwoProcessesLoseNoBox) {
+  ScratchDirectory dir;
+  Doc = TRTF{};
+  Create("shared.rtf", 720, 720, 720, 720);
+  WriteText(0, 1, 0, 0, 14, 0, 0, 100, 100, 4000, 400, "Arial", "the first box");
+  Save();
+  auto box = [](int self, int round) { return "process " + std::to_string(self) + " box " + std::to_string(round) + "."; };
+  pid_t children[2];
+  for (int self = 0; self < 2; ++self) {
+    std::fflush(nullptr);
+    children[self] = fork();
+    ASSERT_GE(children[self], 0);
+    if (children[self] != 0) continue;
+    int problems = 0;
+    for (int round = 0; round < Rounds; ++round) {
+      Doc = TRTF{};
+      Open("shared.rtf", 0, 0, 0, 0, 0);
+      if (!Doc.Active) ++problems;
+      WriteText(0, 0, 0, 0, 10, 0, 0, 100, 600 + round, 4000, 300, "Arial", box(self, round).c_str());
+      Save();
+    }
+    _exit(problems == 0 ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an Open found no document";
+  }
+  std::string document = ReadFile("shared.rtf");
+  int missing = 0, twice = 0;
+  for (int self = 0; self < 2; ++self) {
+    for (int round = 0; round < Rounds; ++round) {
+      std::size_t at = document.find(box(self, round) + " ");
+      if (at == std::string::npos) ++missing;
+      else if (document.find(box(self, round) + " ", at + 1) != std::string::npos) ++twice;
+    }
+  }
+  EXPECT_EQ(missing, 0) << "of " << 2 * Rounds << " boxes";
+  EXPECT_EQ(twice, 0);
+  EXPECT_EQ(document.substr(document.size() - 3), "}\r\n");
+  EXPECT_EQ(ScratchFilesIn("."), "");
+}
+
+// A second Open of a document that another process holds waits for its
+// Save; one that waits longer than the wait allows fails quietly, as for a
+// file that cannot be opened.
+TEST(OneDocument, SecondOpenWaitsForTheFirstSave) {
+  ScratchDirectory dir;
+  WriteFile("held.rtf", "{\\rtf1 old\\par\r\n}\r\n");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    Doc = TRTF{};
+    Open("held.rtf", 0, 0, 0, 0, 0);
+    WriteText(0, 0, 0, 0, 10, 0, 0, 0, 0, 100, 100, "Arial", "holder");
+    char c = 'r';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    usleep(1500 * 1000);
+    Save();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  Doc = TRTF{};
+  Doc.LockWaitMilliseconds = 200;
+  Open("held.rtf", 0, 0, 0, 0, 0);
+  EXPECT_FALSE(Doc.Active) << "the lock was not waited for";
+  Doc.LockWaitMilliseconds = 10000;
+  Open("held.rtf", 0, 0, 0, 0, 0);
+  ASSERT_TRUE(Doc.Active);
+  WriteText(0, 0, 0, 0, 10, 0, 0, 0, 0, 100, 100, "Arial", "waiter");
+  Save();
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  std::string document = ReadFile("held.rtf");
+  EXPECT_NE(document.find("holder"), std::string::npos) << document;
+  EXPECT_NE(document.find("waiter"), std::string::npos) << document;
+  EXPECT_LT(document.find("holder"), document.find("waiter"));
+}
+
 }  // namespace
 }  // namespace vandrix::test
