@@ -27,7 +27,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "document/state.h"
+#include "exports.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "vandrix.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "document/state.h"
+#include "exports.h"
 #include "support/files.h"
 #include "vandrix.h"
 

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "document/state.h"
-#include "document/writer.h"
-#include "items/shape.h"
+#include "exports.h"
+#include "output/item_list.h"
+#include "output/writer.h"
+#include "items/rtf_text.h"
 #include "support/files.h"
 #include "vandrix.h"
 

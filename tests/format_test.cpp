@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/state.h"
+#include "exports.h"
 #include "items/format.h"
 #include "support/files.h"
 #include "tables/fonts.h"
@@ -226,8 +226,8 @@ TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   SetOutputFormat(1);
   Open("doc.rtf", 0, 0, 0, 0, 0);
   SetOutputFormat(0);
-  EXPECT_EQ(Doc.OldShapeId, 1030);
-  EXPECT_EQ(Doc.OldShapeZ, 7);
+  EXPECT_EQ(Doc.LastShapeId, 1030);
+  EXPECT_EQ(Doc.LastShapeZ, 7);
   WriteRect(0, 0, 10, 10, 0, 0, 0);
   WriteHorizLine(0, 0, 10, 0, 0);
   Save();

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "items/hex_digits.h"
+#include "output/hex_digits.h"
 #include "support/files.h"
 
 namespace vandrix::test {

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "document/state.h"
+#include "exports.h"
 #include "support/files.h"
 #include "vandrix.h"
 

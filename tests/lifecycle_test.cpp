@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "document/state.h"
+#include "exports.h"
 #include "support/files.h"
 #include "vandrix.h"
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "document/state.h"
+#include "exports.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "vandrix.h"

@@ -1,32 +1,81 @@
-// Create and WritePage: starting a new document, and the page-break item.
-#include "document/failure.h"
-#include "document/state.h"
+#include "document/lifecycle.h"
+
+#include <string>
+#include <utility>
+
+#include "existing/byte_file.h"
+#include "existing/import.h"
+#include "existing/structure.h"
 #include "items/format.h"
-#include "vandrix.h"
+#include "output/spool.h"
 
-using namespace vandrix;
+namespace vandrix {
 
-extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft, int32_t MarginRight,
-                                       int32_t MarginTop, int32_t MarginBottom) {
-  return Guarded([&]() -> int32_t {
-    Doc.MarginLeft = static_cast<uint16_t>(MarginLeft);
-    Doc.MarginRight = static_cast<uint16_t>(MarginRight);
-    Doc.MarginTop = static_cast<uint16_t>(MarginTop);
-    Doc.MarginBottom = static_cast<uint16_t>(MarginBottom);
-    ResetTables(Doc);
-    Doc.Format = Doc.NextFormat;
-    Doc.OldShapeId = Doc.OldShapeZ = 0;
-    Doc.Active = true;
-    Doc.IsNew = true;
-    Doc.FileName = HostString(FileName);
-    Doc.Path = platform::FullPath(Doc.FileName);
-    return 0;
-  });
+void DropDocumentFiles(TRTF &doc) {
+  T_Files &files = doc.Files;
+  DiscardSpool(doc);
+  doc.Opened = {};
+  platform::ReleaseDocument(files.Document);  // and its lock goes
+  files.Document = platform::NoFile;
+  platform::ReleasePlace(files.Place);
 }
 
-extern "C" int32_t VANDRIX_CALL WritePage(void) {
-  return Guarded([]() -> int32_t {
-    FormatOf(Doc).PageBreak(Doc);
-    return 0;
-  });
+void ResetTables(TRTF &doc) {
+  DropDocumentFiles(doc);
+  doc.Items = {};
+  doc.Fonts = {};
+  doc.Colors = {};
+  doc.ImportedFonts = doc.ImportedColors = 0;
+  doc.FirstColorId = 1;
+  doc.FontNumbers = {};
+  doc.LastShapeId = doc.LastShapeZ = 0;
+  if (doc.CodePage == 0) doc.CodePage = 1251;
 }
+
+void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margins) {
+  doc.MarginLeft = margins.Left;
+  doc.MarginRight = margins.Right;
+  doc.MarginTop = margins.Top;
+  doc.MarginBottom = margins.Bottom;
+  ResetTables(doc);
+  doc.Format = doc.NextFormat;
+  doc.Active = true;
+  doc.IsNew = true;
+  doc.FileName = std::string(fileName);
+  doc.Path = platform::FullPath(doc.FileName);
+}
+
+void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
+  // Whatever comes of it, the document before is dropped: its spool, and
+  // its lock when it was opened too.
+  DropDocumentFiles(doc);
+  doc.FileName = std::string(fileName);
+  doc.Path = platform::FullPath(doc.FileName);
+  platform::Place place;
+  platform::FileHandle handle = platform::NoFile;
+  if (platform::OpenDocument(doc.Path, doc.LockWaitMilliseconds, place, handle) != 0) {
+    doc.Active = false;
+    return;
+  }
+  TByteFile file;
+  AttachByteFile(file, handle);
+  TDocumentStructure structure = ReadDocumentStructure(file);
+  // A file that is not RTF is not opened, as one that cannot be.
+  if (structure.Start < 0) {
+    platform::ReleaseDocument(handle);
+    platform::ReleasePlace(place);
+    doc.Active = false;
+    return;
+  }
+  ResetTables(doc);
+  // The document stays open and locked until its Save ends.
+  doc.Files.Place = std::move(place);
+  doc.Files.Document = handle;
+  doc.Format = doc.NextFormat;
+  ImportDocument(doc, std::move(structure), file.Stamp);
+  doc.IsNew = false;
+  doc.Active = true;
+  if (newPage) FormatOf(doc).PageBreak(doc);
+}
+
+}  // namespace vandrix

@@ -12,40 +12,15 @@
 // new file, inside the kernel where it can.
 #include "document/save.h"
 
-#include "document/failure.h"
-#include "document/spool.h"
+#include "document/header.h"
+#include "document/lifecycle.h"
 #include "existing/merge.h"
-#include "items/format.h"
-#include "items/picture_data.h"
-#include "items/shape.h"
-#include "tables/colors.h"
-#include "tables/fonts.h"
-#include "vandrix.h"
+#include "output/failure.h"
+#include "output/item_list.h"
+#include "output/spool.h"
 
 namespace vandrix {
 namespace {
-
-std::string MarginsLine(const TRTF &doc) {
-  return WrittenText(Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
-    p = PutDecimal(PutLiteral(p, "\\margl"), doc.MarginLeft);
-    p = PutDecimal(PutLiteral(p, "\\margr"), doc.MarginRight);
-    p = PutDecimal(PutLiteral(p, "\\margt"), doc.MarginTop);
-    return PutDecimal(PutLiteral(p, "\\margb"), doc.MarginBottom);
-  });
-}
-
-// The items from offset `from` on, with the pictures' data in their places.
-void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
-  T_ItemList &items = doc.Items;
-  Check(items.Error);
-  for (const T_PicturePlace &picture : items.Pictures) {
-    if (picture.End < from) continue;
-    CopyItems(doc, from, picture.End, out);
-    WritePictureData(out, picture.PictureFile);
-    from = picture.End;
-  }
-  CopyItems(doc, from, items.Size, out);
-}
 
 // Whether the spool can become the document: it holds the header that the
 // document has now, and every picture's data goes after the spooled items.
@@ -56,7 +31,7 @@ bool SpoolIsTheDocument(const TRTF &doc) {
   return items.Header == DocumentHeader(doc);
 }
 
-void SaveDocument(TRTF &doc) {
+void Save(TRTF &doc) {
   T_Files &files = doc.Files;
   Check(doc.Items.Error);
   TWriter out;
@@ -96,37 +71,10 @@ void SaveDocument(TRTF &doc) {
 
 }  // namespace
 
-void WriteDocumentHeader(const TRTF &doc, TWriter &out) {
-  PutLine(out, FormatOf(doc).HeaderLine(doc));
-  WriteFontTable(doc, out);
-  WriteColorTable(doc, out);
-}
-
-std::string DocumentHeader(const TRTF &doc) {
-  std::string header;
-  TWriter out;
-  out.Memory = &header;
-  WriteDocumentHeader(doc, out);
-  PutLine(out, MarginsLine(doc));
-  Flush(out);
-  return header;
-}
-
-void WriteItems(TRTF &doc, TWriter &out) {
-  WriteItemsFrom(doc, out, 0);
-  DiscardSpool(doc);
-  doc.Items = {};
+void SaveDocument(TRTF &doc) {
+  if (!doc.Active) return;
+  Save(doc);
+  doc.Active = false;
 }
 
 }  // namespace vandrix
-
-using namespace vandrix;
-
-extern "C" int32_t VANDRIX_CALL Save(void) {
-  return Guarded([]() -> int32_t {
-    if (!Doc.Active) return 0;
-    SaveDocument(Doc);
-    Doc.Active = false;
-    return 0;
-  });
-}

@@ -1,24 +1,14 @@
-// Saving the active document.
+// Save: the active document written and put in place of its file.
 #pragma once
 
-#include <string>
-
-#include "document/state.h"
-#include "document/writer.h"
+#include "output/document.h"
 
 namespace vandrix {
 
-// The beginning of a new document: the header line naming the code page,
-// then the font table and the colour table.
-void WriteDocumentHeader(const TRTF &doc, TWriter &out);
-
-// What stands before a new document's items: the beginning above and the
-// margins line, as they are now.
-std::string DocumentHeader(const TRTF &doc);
-
-// Every item, in order, each picture's data line after its head, written at
-// the position of `out`; the item list and its spool are released. A write
-// of the spool that failed during a content call is fatal here.
-void WriteItems(TRTF &doc, TWriter &out);
+// Writes the active document to a scratch file beside it, flushes it to
+// the disk, and only then puts it in place of the document, whose directory
+// is flushed in turn; then the document ends. Without an active document
+// nothing is touched.
+void SaveDocument(TRTF &doc);
 
 }  // namespace vandrix

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/save.h"
+#include "output/item_list.h"
 #include "existing/structure.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"

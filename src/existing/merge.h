@@ -2,8 +2,8 @@
 // what the host added inserted among them.
 #pragma once
 
-#include "document/state.h"
-#include "document/writer.h"
+#include "output/document.h"
+#include "output/writer.h"
 
 namespace vandrix {
 

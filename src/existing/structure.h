@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/state.h"
+#include "output/document.h"
 #include "existing/byte_file.h"
 
 namespace vandrix {

@@ -4,8 +4,7 @@
 // rectangle filled with the picture, and text goes into the document as the
 // host gave it.
 #include "items/format.h"
-#include "items/shape.h"
-#include "vandrix.h"
+#include "items/rtf_text.h"
 
 namespace vandrix {
 namespace {
@@ -54,7 +53,7 @@ void Rectangle(TRTF &doc, const TRectangle &r) {
 }
 
 void Line(TRTF &doc, const TLine &line) {
-  Rectangle(doc, TRectangle{line.Edges, line.LineColor, static_cast<std::int32_t>(getrgbcolorid(255, 255, 255)),
+  Rectangle(doc, TRectangle{line.Edges, line.LineColor, static_cast<std::int32_t>(RgbValue(255, 255, 255)),
                             line.LineWidth});
 }
 

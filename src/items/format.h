@@ -1,5 +1,5 @@
 // The two output formats. Each is one set of writers over the same pieces
-// (items/shape.h): the header line of a new document, a font-table entry,
+// (items/rtf_text.h): the header line of a new document, a font-table entry,
 // the four kinds of shape item and the page break. A document is written in the format it
 // took when it was started; the items read the host's arguments once and
 // hand them to that format's writers.
@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "document/state.h"
-#include "items/shape.h"
+#include "items/rtf_text.h"
+#include "output/document.h"
+#include "output/item_list.h"
 
 namespace vandrix {
 

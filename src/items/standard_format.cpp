@@ -7,7 +7,7 @@
 // document already uses. Host text keeps its control words; its bytes at or
 // above 128 are written as \'hh.
 #include "items/format.h"
-#include "items/shape.h"
+#include "items/rtf_text.h"
 
 namespace vandrix {
 namespace {
@@ -41,12 +41,12 @@ std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
 constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
 constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
 
-// OldShapeZ and OldShapeId hold the highest numbers in use: an opened
+// LastShapeZ and LastShapeId hold the highest numbers in use: an opened
 // document's own (0 in a new one), then each new shape's in turn.
 char *PutStart(char *p, TRTF &doc, const TEdges &e) {
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
-  p = PutDecimal(p, ++doc.OldShapeZ);
-  return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.OldShapeId);
+  p = PutDecimal(p, ++doc.LastShapeZ);
+  return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.LastShapeId);
 }
 
 // The properties whose values are fixed, as literals.

@@ -1,6 +1,8 @@
 // POSIX backend of the platform layer.
 #include "platform/platform.h"
 
+#include "platform/errors.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -38,15 +40,15 @@ bool IsDirectory(const std::string &path) {
 // directory exists) from "path not found".
 int ErrorNumber(int error, const std::string &path) {
   switch (error) {
-    case ENOENT: return IsDirectory(DirectoryOf(path)) ? 2 : 3;
-    case ENOTDIR: return 3;
-    case ELOOP: return 3;  // a loop of links leads to no file: "path not found"
-    case EMFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ENXIO: return 5;
-    case EBUSY: case ETXTBSY: return 32;
-    case ENOSPC: case EFBIG: return 112;
-    case ENAMETOOLONG: return 206;
-    default: return 31;
+    case ENOENT: return IsDirectory(DirectoryOf(path)) ? FileNotFound : PathNotFound;
+    case ENOTDIR: return PathNotFound;
+    case ELOOP: return PathNotFound;  // a loop of links leads to no file
+    case EMFILE: return TooManyOpenFiles;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ENXIO: return AccessDenied;
+    case EBUSY: case ETXTBSY: return SharingViolation;
+    case ENOSPC: case EFBIG: return DiskFull;
+    case ENAMETOOLONG: return NameTooLong;
+    default: return GeneralFailure;
   }
 }
 
@@ -116,7 +118,7 @@ bool NamesADirectory(const std::string &name) { return name.empty() || name == "
 }  // namespace
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
-  if (path.empty()) return 3;
+  if (path.empty()) return PathNotFound;
   // Without blocking: opening a pipe would wait for a writer forever.
   int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrorNumber(errno, path);
@@ -143,9 +145,9 @@ std::string FullPath(const std::string &path) {
 }
 
 int FindPlace(const std::string &path, Place &place) {
-  if (path.empty()) return 3;
+  if (path.empty()) return PathNotFound;
   std::string name = LastName(path);
-  if (NamesADirectory(name)) return 5;
+  if (NamesADirectory(name)) return AccessDenied;
   int dir = open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return ErrorNumber(errno, path);
   for (int hops = 0;; ++hops) {
@@ -155,17 +157,17 @@ int FindPlace(const std::string &path, Place &place) {
       // Nothing there yet: the file to create.
       if (errno != ENOENT) error = ErrorNumber(errno, path);
     } else if (!S_ISLNK(st.st_mode)) {
-      if (!S_ISREG(st.st_mode)) error = 5;
+      if (!S_ISREG(st.st_mode)) error = AccessDenied;
     } else if (hops == 40) {
       error = ErrorNumber(ELOOP, path);
     } else if (!MayFollow(dir, st)) {
-      error = 5;
+      error = AccessDenied;
     } else {
       // The link's text, read relative to the directory that holds the link.
       char text[PATH_MAX];
       ssize_t n = readlinkat(dir, name.c_str(), text, sizeof text);
       if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        error = n < 0 ? ErrorNumber(errno, path) : 206;
+        error = n < 0 ? ErrorNumber(errno, path) : NameTooLong;
       } else {
         std::string points(text, static_cast<std::size_t>(n));
         name = LastName(points);
@@ -173,7 +175,7 @@ int FindPlace(const std::string &path, Place &place) {
                    : points.find('/') == std::string::npos
                        ? fcntl(dir, F_DUPFD_CLOEXEC, 0)
                        : openat(dir, DirectoryOf(points).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        error = NamesADirectory(name) ? 5 : next < 0 ? ErrorNumber(errno, points) : 0;
+        error = NamesADirectory(name) ? AccessDenied : next < 0 ? ErrorNumber(errno, points) : 0;
         close(dir);
         dir = next;
         if (error == 0) continue;
@@ -211,7 +213,7 @@ int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
     // through a link that appeared since the place was found.
     struct stat st;
     if (fstatat(Fd(place.Directory), place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrorNumber(errno, path);
-    if (!S_ISREG(st.st_mode)) return 5;
+    if (!S_ISREG(st.st_mode)) return AccessDenied;
     int fd = openat(Fd(place.Directory), place.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return ErrorNumber(errno, path);
     int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EISDIR : 0;
@@ -234,7 +236,7 @@ int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
       long waited = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
       if (waited >= waitMilliseconds) {
         close(fd);
-        return 33;  // "another process has locked a portion of the file"
+        return LockViolation;
       }
       timespec nap{0, pause * 1000000};
       nanosleep(&nap, nullptr);
@@ -268,7 +270,7 @@ int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
   // A link put at the name since its place was found is replaced, not followed.
   bool exists = fstatat(dir, target.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode);
   if (exists) {
-    if (!S_ISREG(st.st_mode)) return 5;
+    if (!S_ISREG(st.st_mode)) return AccessDenied;
     if (faccessat(dir, target.Name.c_str(), W_OK, 0) != 0) return ErrorNumber(errno, path);
     mode = st.st_mode & 0777;
   }
@@ -281,7 +283,7 @@ int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
   if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrorNumber(errno, path);
 #endif
   for (unsigned attempt = 0; fd < 0; ++attempt) {
-    if (attempt == 100) return 80;  // every name tried exists: "the file exists"
+    if (attempt == 100) return FileExists;  // every name tried exists
     named = HiddenName(attempt);
     fd = openat(dir, named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, path);
@@ -315,7 +317,7 @@ int Write(FileHandle file, const void *data, std::size_t size) {
       if (errno == EINTR) continue;
       return ErrorNumber(errno, "");
     }
-    if (n == 0) return 112;
+    if (n == 0) return DiskFull;
     p += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -353,7 +355,7 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
       size -= n;
       continue;
     }
-    if (n == 0) return 38;  // the file ended first: "reached the end of the file"
+    if (n == 0) return HandleEndOfFile;  // the file ended first
     if (errno == EINTR) continue;
     if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) return ErrorNumber(errno, "");
     // No copy in the kernel between these files: through a buffer.
@@ -364,7 +366,7 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
       ssize_t got = pread(Fd(from), buffer.get(), want, at);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return ErrorNumber(errno, "");
-      if (got == 0) return 38;
+      if (got == 0) return HandleEndOfFile;
       if (int error = Write(to, buffer.get(), static_cast<std::size_t>(got))) return error;
       at += got;
       size -= got;
@@ -412,7 +414,7 @@ int Replace(FileHandle file, const std::string &scratch, const Place &target) {
         linked = link(named);
       }
       if (linked != 0) {
-        error = linked == EEXIST ? 80 : ErrorNumber(linked, path);
+        error = linked == EEXIST ? FileExists : ErrorNumber(linked, path);
       } else if (renameat(dir, named.c_str(), dir, target.Name.c_str()) != 0) {
         error = ErrorNumber(errno, path);
         unlinkat(dir, named.c_str(), 0);

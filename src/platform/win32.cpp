@@ -2,6 +2,8 @@
 // message box of USER32. Error numbers are GetLastError's, as they come.
 #include "platform/platform.h"
 
+#include "platform/errors.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -18,7 +20,7 @@ FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handl
 int LastError() {
   DWORD error = GetLastError();
   // A failed call that leaves no reason behind still has to be an error.
-  return error == 0 ? 31 : static_cast<int>(error);
+  return error == 0 ? GeneralFailure : static_cast<int>(error);
 }
 
 // The directory part of `path` with its trailing separator, or "" for a bare
@@ -61,11 +63,11 @@ std::string FullPath(const std::string &path) {
 // full path. Links are followed by the system as it follows them, which
 // makes only users with the privilege to create links able to plant one.
 int FindPlace(const std::string &path, Place &place) {
-  if (path.empty()) return 3;
+  if (path.empty()) return PathNotFound;
   // The device namespace ("\\.\pipe\...", "\\.\COM1") names no file.
-  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return 5;
+  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return AccessDenied;
   DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 5;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return AccessDenied;
   // Only a file on a disk: not NUL, CON, a pipe or a port. Opened for
   // nothing, which reads and writes nothing.
   HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -73,10 +75,10 @@ int FindPlace(const std::string &path, Place &place) {
   if (handle != INVALID_HANDLE_VALUE) {
     DWORD type = GetFileType(handle);
     CloseHandle(handle);
-    if (type != FILE_TYPE_DISK) return 5;
+    if (type != FILE_TYPE_DISK) return AccessDenied;
   } else {
     DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) return error == 0 ? 31 : static_cast<int>(error);
+    if (error != ERROR_FILE_NOT_FOUND) return error == 0 ? GeneralFailure : static_cast<int>(error);
   }
   place.Directory = NoFile;
   place.Name = path;
@@ -110,7 +112,7 @@ int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     if (GetFileType(handle) != FILE_TYPE_DISK) {
       CloseHandle(handle);
-      return 5;
+      return AccessDenied;
     }
     // The lock is one byte far past any data, so that it keeps no one from
     // reading or writing the file: only from locking it too.
@@ -151,7 +153,7 @@ int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, Fi
 }
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
-  if (path.empty()) return 3;
+  if (path.empty()) return PathNotFound;
   DWORD access = GENERIC_READ | (forWriting ? GENERIC_WRITE : 0);
   // A directory fails here with 5: without FILE_FLAG_BACKUP_SEMANTICS it
   // cannot be opened as a file.
@@ -164,11 +166,11 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
 
 int CreateScratch(const Place &place, FileHandle &file, std::string &scratch) {
   const std::string &target = place.Name;
-  if (target.empty()) return 3;
+  if (target.empty()) return PathNotFound;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   DWORD existing = GetFileAttributesA(target.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES) {
-    if (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return 5;
+    if (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return AccessDenied;
     if (existing & KeptAttributes) attributes = existing & KeptAttributes;
   }
   std::string prefix = DirectoryPrefix(target);
@@ -184,7 +186,7 @@ int CreateScratch(const Place &place, FileHandle &file, std::string &scratch) {
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return error == 0 ? 31 : static_cast<int>(error);
+      return error == 0 ? GeneralFailure : static_cast<int>(error);
     }
     file = FromHandle(handle);
     scratch = candidate;

@@ -1,9 +1,7 @@
 #include "tables/colors.h"
 
-#include "document/failure.h"
-#include "items/shape.h"
+#include "items/rtf_text.h"
 #include "tables/table.h"
-#include "vandrix.h"
 
 namespace vandrix {
 
@@ -41,17 +39,3 @@ void WriteColorTable(const TRTF &doc, TWriter &out) {
 }
 
 }  // namespace vandrix
-
-using namespace vandrix;
-
-extern "C" uint16_t VANDRIX_CALL GetColorID(int32_t Red, int32_t Green, int32_t Blue) {
-  return Guarded([&] {
-    return FindOrAddColor(Doc, static_cast<std::uint16_t>(Red), static_cast<std::uint16_t>(Green),
-                          static_cast<std::uint16_t>(Blue));
-  });
-}
-
-extern "C" uint32_t VANDRIX_CALL getrgbcolorid(int32_t Red, int32_t Green, int32_t Blue) {
-  return (static_cast<uint32_t>(Red) & 0xFF) | (static_cast<uint32_t>(Green) & 0xFF) << 8 |
-         (static_cast<uint32_t>(Blue) & 0xFF) << 16;
-}

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "document/state.h"
-#include "document/writer.h"
+#include "output/document.h"
+#include "output/writer.h"
 
 namespace vandrix {
 

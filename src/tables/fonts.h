@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/state.h"
-#include "document/writer.h"
+#include "output/document.h"
+#include "output/writer.h"
 
 namespace vandrix {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/writer.h"
+#include "output/writer.h"
 
 namespace vandrix {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "document/state.h"
+#include "exports.h"
 #include "faults/faults.h"
 #include "support/child.h"
 #include "support/files.h"

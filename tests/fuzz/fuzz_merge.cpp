@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/state.h"
+#include "exports.h"
 #include "existing/structure.h"
 #include "vandrix.h"
 #include "workspace.h"

@@ -1,7 +1,7 @@
-// The pieces that every text of a document is written with: the items, in
-// place, in the room reserved at the end of the item list (ReserveItem,
-// CommitItem), and the header line, the table entries and the margins
-// line, in a string of their room (WrittenText). Each piece returns the end
+// The RTF text pieces that every text of a document is written with: the
+// items, in place, in the room reserved at the end of the item list
+// (ReserveItem, CommitItem), and the header line, the table entries and the
+// margins line, in a string of their room (WrittenText). Each piece returns the end
 // of what it wrote. The room is counted from the same pieces: a literal
 // counts its length, a number its longest decimal, a text its bytes (or
 // four for each byte that is written escaped); what is written is checked
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/failure.h"
+#include "output/failure.h"
 
 namespace vandrix {
 
@@ -108,9 +108,10 @@ std::string WrittenText(std::size_t room, Put put) {
   return text;
 }
 
-// Sums of edges wrap around in 32 bits, as the host's own arithmetic would.
-inline std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// An RGB colour value, as the shape properties "fillColor" and "lineColor"
+// take it: red in the low byte, then green, then blue.
+constexpr std::uint32_t RgbValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return static_cast<std::uint32_t>(red) | static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue) << 16;
 }
 
 }  // namespace vandrix

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/failure.h"
+#include "output/failure.h"
 #include "platform/platform.h"
 
 namespace vandrix {

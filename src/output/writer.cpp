@@ -1,8 +1,8 @@
-#include "document/writer.h"
+#include "output/writer.h"
 
 #include <cstring>
 
-#include "document/failure.h"
+#include "output/failure.h"
 
 namespace vandrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "items/hex_digits.h"
+#include "output/hex_digits.h"
 
 #include <array>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/writer.h"
+#include "output/writer.h"
 
 namespace vandrix {
 

@@ -1,9 +1,8 @@
-#include "document/spool.h"
+#include "output/spool.h"
 
 #include <string_view>
 
-#include "document/failure.h"
-#include "document/save.h"
+#include "output/failure.h"
 
 namespace vandrix {
 namespace {
@@ -20,20 +19,25 @@ int WriteAll(platform::FileHandle file, std::string_view bytes) {
 
 }  // namespace
 
-void SpoolItems(TRTF &doc) {
+int FindDocumentPlace(TRTF &doc) {
+  if (doc.Files.Place.Directory != platform::NoFile || !doc.Files.Place.Name.empty()) return 0;
+  return platform::FindPlace(doc.Path, doc.Files.Place);
+}
+
+void SpoolItems(TRTF &doc, std::string_view header) {
   T_ItemList &items = doc.Items;
   T_Files &files = doc.Files;
   std::string_view bytes(items.Buffer.get(), items.Used);
   items.Used = 0;
-  // An item larger than the buffer had a buffer of its own; the next
-  // ReserveItem makes the usual one again.
+  // A buffer grown for a large item is let go; the next ReserveItem makes
+  // the usual one again.
   bool oversized = items.Capacity > ItemBufferSize;
   if (doc.Active && items.Error == 0) {
     if (files.Spool == platform::NoFile) {
       items.Error = FindDocumentPlace(doc);
       if (items.Error == 0) items.Error = platform::CreateScratch(files.Place, files.Spool, files.SpoolScratch);
       if (items.Error == 0 && doc.IsNew) {
-        items.Header = DocumentHeader(doc);
+        items.Header = header;
         items.Error = WriteAll(files.Spool, items.Header);
       }
     }

@@ -1,23 +1,27 @@
-#include "document/failure.h"
+#include "output/failure.h"
 
 #include <cstdint>
 
-#include "document/state.h"
+#include "output/document.h"
 #include "platform/platform.h"
 
 namespace vandrix {
 namespace {
 
+T_Files *Watched = nullptr;
+
 [[noreturn]] void FailAt(int code, const void *address) {
-  T_Files &files = Doc.Files;
-  // Results are ignored here: the process ends whatever they are.
-  if (files.Input != platform::NoFile) platform::Close(files.Input);
-  platform::DiscardScratch(files.Place, files.Output, files.Scratch);
-  platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
+  // Nothing is reported here: the process ends whatever comes of it.
+  if (Watched != nullptr) {
+    platform::DiscardScratch(Watched->Place, Watched->Output, Watched->Scratch);
+    platform::DiscardScratch(Watched->Place, Watched->Spool, Watched->SpoolScratch);
+  }
   platform::Fatal(code, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)));
 }
 
 }  // namespace
+
+void WatchOnFailure(T_Files &files) { Watched = &files; }
 
 __attribute__((noinline)) void Fail(int code) { FailAt(code, __builtin_return_address(0)); }
 

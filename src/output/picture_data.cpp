@@ -1,13 +1,12 @@
 // A picture's data line: the picture file's bytes as hexadecimal digits,
 // read in blocks and encoded straight into the document's writer.
-#include "items/picture_data.h"
+#include "output/picture_data.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "document/failure.h"
-#include "document/state.h"
-#include "items/hex_digits.h"
+#include "output/failure.h"
+#include "output/hex_digits.h"
 
 namespace vandrix {
 namespace {
@@ -19,12 +18,12 @@ constexpr std::size_t ReadBlock = std::size_t{1} << 20;
 }  // namespace
 
 void WritePictureData(TWriter &out, const std::string &path) {
-  T_Files &files = Doc.Files;
-  Check(platform::OpenExisting(path, false, files.Input));
+  platform::FileHandle file = platform::NoFile;
+  Check(platform::OpenExisting(path, false, file));
   std::unique_ptr<unsigned char[]> block(new unsigned char[ReadBlock]);
   for (;;) {
     std::size_t got = 0;
-    Check(platform::Read(files.Input, block.get(), ReadBlock, got));
+    Check(platform::Read(file, block.get(), ReadBlock, got));
     if (got == 0) break;
     const unsigned char *bytes = block.get();
     while (got > 0) {
@@ -36,8 +35,6 @@ void WritePictureData(TWriter &out, const std::string &path) {
       got -= n;
     }
   }
-  platform::FileHandle file = files.Input;
-  files.Input = platform::NoFile;
   Check(platform::Close(file));
   PutLine(out, "}}}}}");
 }

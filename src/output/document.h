@@ -116,54 +116,18 @@ struct TRTF {
   // The format that the next Create or Open gives its document, set by
   // SetOutputFormat.
   std::uint8_t NextFormat = 0;
-  // In an opened document, the highest \shplidN and \shpzN that its own
-  // shapes use (0 when none), so that new shapes can number above them.
-  std::int64_t OldShapeId = 0;
-  std::int64_t OldShapeZ = 0;
+  // The \shplidN and \shpzN of the last shape written: in an opened
+  // document they start from the highest that its own shapes use (0 when
+  // none), so that new shapes number above them.
+  std::int64_t LastShapeId = 0;
+  std::int64_t LastShapeZ = 0;
   // Of an opened document: what the merge at Save can take instead of
   // reading the file again, while the file is still as it was.
   T_OpenedFile Opened;
   T_Files Files;
 };
 
-extern TRTF Doc;
-
-// Releases every font, colour and item and the document's files (its
-// place, its lock, the items' scratch file), and gives the code page its
-// default.
-void ResetTables(TRTF &doc);
-
-// Drops the document's files, keeping the registries and the items in
-// memory, which no Save writes any more: what a failed Open leaves.
-void DropDocumentFiles(TRTF &doc);
-
-// Finds the document's place from Path once; 0 or the error number.
-int FindDocumentPlace(TRTF &doc);
-
-// An item is written in place with the pieces of items/shape.h:
-// ReserveItem gives room for up to `size` bytes at the end of the item list,
-// and CommitItem appends what was written there, up to `end`, as the next
-// item. Making room may write the items before it to the spool; a failure
-// of that write is held in Items.Error, not reported during the call.
-//
-// The room is checked, not trusted: an item that ends past its room (or
-// before its start, or a commit without a room) is the fatal RoomOverrun,
-// before it counts; RoomSlack more bytes of the buffer follow every room
-// (document/failure.h).
-char *ReserveItem(TRTF &doc, std::size_t size);
-void CommitItem(TRTF &doc, char *end);
-
-// The same for a picture item, whose head is written in place and whose
-// file's data follows it when the document is saved.
-void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
-
 // Whether the document has items to write.
 inline bool HasItems(const TRTF &doc) { return doc.Items.Size != 0; }
-
-// Appends a text item.
-void AppendItem(TRTF &doc, std::string_view text);
-
-// A host string: a null pointer is the empty string.
-inline std::string_view HostString(const char *text) { return text ? std::string_view(text) : std::string_view(); }
 
 }  // namespace vandrix

@@ -1,0 +1,51 @@
+// Each content call writes its item at the end of the item list. Before
+// it, a list that has filled its buffer goes to the spool, so that memory
+// does not grow with the document; a new document's spool begins with its
+// header as it stands then.
+#include "document/content.h"
+
+#include "document/header.h"
+#include "output/spool.h"
+#include "tables/fonts.h"
+
+namespace vandrix {
+namespace {
+
+// Items up to this size fit in what the buffer has left once the list is
+// spooled at it; a larger one grows the buffer for itself.
+constexpr std::size_t SpoolAt = ItemBufferSize - (std::size_t{64} << 10);
+
+void SpoolWhenFull(TRTF &doc) {
+  if (doc.Items.Used < SpoolAt) return;
+  SpoolItems(doc, SpoolToMake(doc) ? DocumentHeader(doc) : std::string());
+}
+
+}  // namespace
+
+void AddTextBox(TRTF &doc, TTextBox box, std::string_view fontName) {
+  SpoolWhenFull(doc);
+  if (box.HasFont) box.Font = FindOrAddFont(doc, fontName);
+  FormatOf(doc).TextBox(doc, box);
+}
+
+void AddRectangle(TRTF &doc, const TRectangle &rectangle) {
+  SpoolWhenFull(doc);
+  FormatOf(doc).Rectangle(doc, rectangle);
+}
+
+void AddLine(TRTF &doc, const TLine &line) {
+  SpoolWhenFull(doc);
+  FormatOf(doc).Line(doc, line);
+}
+
+void AddPicture(TRTF &doc, const TPicture &picture) {
+  SpoolWhenFull(doc);
+  FormatOf(doc).Picture(doc, picture);
+}
+
+void AddPageBreak(TRTF &doc) {
+  SpoolWhenFull(doc);
+  FormatOf(doc).PageBreak(doc);
+}
+
+}  // namespace vandrix

@@ -1,0 +1,20 @@
+// The content calls: each adds one item to the document, in its format.
+#pragma once
+
+#include <string_view>
+
+#include "items/format.h"
+#include "output/document.h"
+
+namespace vandrix {
+
+// A text box; its font (when box.HasFont) is registered first, by name, and
+// the box written with its number.
+void AddTextBox(TRTF &doc, TTextBox box, std::string_view fontName);
+void AddRectangle(TRTF &doc, const TRectangle &rectangle);
+void AddLine(TRTF &doc, const TLine &line);
+// A picture, whose file is read at Save.
+void AddPicture(TRTF &doc, const TPicture &picture);
+void AddPageBreak(TRTF &doc);
+
+}  // namespace vandrix

@@ -1,0 +1,35 @@
+#include "document/header.h"
+
+#include "items/format.h"
+#include "items/rtf_text.h"
+#include "tables/colors.h"
+#include "tables/fonts.h"
+
+namespace vandrix {
+
+void WriteDocumentHeader(const TRTF &doc, TWriter &out) {
+  PutLine(out, FormatOf(doc).HeaderLine(doc));
+  WriteFontTable(doc, out);
+  WriteColorTable(doc, out);
+}
+
+std::string MarginsLine(const TRTF &doc) {
+  return WrittenText(Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
+    p = PutDecimal(PutLiteral(p, "\\margl"), doc.MarginLeft);
+    p = PutDecimal(PutLiteral(p, "\\margr"), doc.MarginRight);
+    p = PutDecimal(PutLiteral(p, "\\margt"), doc.MarginTop);
+    return PutDecimal(PutLiteral(p, "\\margb"), doc.MarginBottom);
+  });
+}
+
+std::string DocumentHeader(const TRTF &doc) {
+  std::string header;
+  TWriter out;
+  out.Memory = &header;
+  WriteDocumentHeader(doc, out);
+  PutLine(out, MarginsLine(doc));
+  Flush(out);
+  return header;
+}
+
+}  // namespace vandrix

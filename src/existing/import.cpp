@@ -1,0 +1,23 @@
+#include "existing/import.h"
+
+#include <memory>
+#include <utility>
+
+namespace vandrix {
+
+void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::FileStamp &stamp) {
+  doc.Fonts = std::move(structure.Fonts);
+  doc.ImportedFonts = doc.Fonts.size();
+  doc.Colors = std::move(structure.Colors);
+  doc.ImportedColors = doc.Colors.size();
+  // New colours follow the table's entries; in a new table, its empty first one.
+  std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
+  doc.FirstColorId = static_cast<std::uint16_t>(count < 65535 ? count : 65535);
+  doc.FontNumbers = structure.FontNumbers;
+  doc.LastShapeId = structure.HighestShapeId;
+  doc.LastShapeZ = structure.HighestShapeZ;
+  doc.Opened.Stamp = stamp;
+  doc.Opened.Structure = std::make_shared<const TDocumentStructure>(std::move(structure));
+}
+
+}  // namespace vandrix

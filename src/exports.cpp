@@ -1,0 +1,149 @@
+// The exports, in the order of vandrix.h, exports.map and vandrix.def: the
+// one place where the host's arguments are read. A 16-bit argument is the
+// low 16 bits of its 32-bit slot, a flag is such a value other than 0, a
+// sum of edges wraps in 32 bits as the host's own arithmetic would, and a
+// null string is the empty string. The document that every export works on
+// is owned here; the work is done below, on the document it is handed.
+//
+// No C++ exception leaves an export: each body is a function try block
+// whose handler is the fatal end, error 203 (out of memory, or any other
+// exception).
+#include <cstdint>
+#include <string_view>
+
+#include "document/content.h"
+#include "document/lifecycle.h"
+#include "document/save.h"
+#include "exports.h"
+#include "items/rtf_text.h"
+#include "output/failure.h"
+#include "tables/colors.h"
+#include "vandrix.h"
+
+using namespace vandrix;
+
+namespace vandrix {
+
+TRTF Doc;
+
+}  // namespace vandrix
+
+namespace {
+
+// The files that the fatal path cleans up are the document's.
+const bool Watched = (WatchOnFailure(Doc.Files), true);
+
+std::string_view HostString(const char *text) { return text ? std::string_view(text) : std::string_view(); }
+std::uint16_t Low16(std::int32_t value) { return static_cast<std::uint16_t>(value); }
+bool Flag(std::int32_t value) { return Low16(value) != 0; }
+std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+extern "C" int32_t VANDRIX_CALL SetOutputFormat(int32_t Format) {
+  std::int32_t before = Doc.NextFormat;
+  if (Format == 0 || Format == 1) Doc.NextFormat = static_cast<std::uint8_t>(Format);
+  return before;
+}
+
+extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft, int32_t MarginRight,
+                                       int32_t MarginTop, int32_t MarginBottom) try {
+  CreateDocument(Doc, HostString(FileName),
+                 TMargins{Low16(MarginLeft), Low16(MarginRight), Low16(MarginTop), Low16(MarginBottom)});
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t NewPage) try {
+  OpenDocument(Doc, HostString(FileName), Flag(NewPage));
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL Save(void) try {
+  SaveDocument(Doc);
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL WritePage(void) try {
+  AddPageBreak(Doc);
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int32_t Italic, int32_t Alignment,
+                                           int32_t FontSize, int32_t TextColor, int32_t FillColor, int32_t Left,
+                                           int32_t Top, int32_t Width, int32_t Height, const char *FontName,
+                                           const char *BoxText) try {
+  TTextBox box;
+  box.Edges = {Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)};
+  box.FillColor = FillColor;
+  box.Alignment = Low16(Alignment);
+  box.Underline = Flag(Underline);
+  box.Bold = Flag(Bold);
+  box.Italic = Flag(Italic);
+  box.HasSize = FontSize != 0;
+  box.HalfPoints = Wrapped(FontSize, FontSize);
+  box.TextColor = TextColor;
+  box.Text = HostString(BoxText);
+  // A null font name names no font; an empty one is a font all the same.
+  box.HasFont = FontName != nullptr;
+  AddTextBox(Doc, box, HostString(FontName));
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" uint16_t VANDRIX_CALL WriteRect(int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                                           int32_t LineColor, int32_t FillColor, int32_t LineWidth) try {
+  AddRectangle(Doc, {{Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)}, LineColor, FillColor, LineWidth});
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL WriteHorizLine(int32_t Left, int32_t Top, int32_t Length, int32_t LineColor,
+                                               int32_t LineWidth) try {
+  AddLine(Doc, {{Left, Top, Wrapped(Left, Length), Top}, LineColor, LineWidth});
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL WriteVertLine(int32_t Left, int32_t Top, int32_t Length, int32_t LineColor,
+                                              int32_t LineWidth) try {
+  AddLine(Doc, {{Left, Top, Left, Wrapped(Top, Length)}, LineColor, LineWidth});
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" uint16_t VANDRIX_CALL WriteImage(int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                                            const char *PictureFile, int32_t Kind) try {
+  // The edges are 16-bit and unsigned; their sums do not wrap.
+  std::int64_t left = Low16(Left), top = Low16(Top);
+  AddPicture(Doc, {{left, top, left + Low16(Width), top + Low16(Height)}, Low16(Kind), HostString(PictureFile)});
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" void VANDRIX_CALL WriteWMF(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+extern "C" uint16_t VANDRIX_CALL GetColorID(int32_t Red, int32_t Green, int32_t Blue) try {
+  return FindOrAddColor(Doc, Low16(Red), Low16(Green), Low16(Blue));
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" uint32_t VANDRIX_CALL getrgbcolorid(int32_t Red, int32_t Green, int32_t Blue) {
+  return RgbValue(static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green), static_cast<std::uint8_t>(Blue));
+}

@@ -1,0 +1,64 @@
+#include "output/item_list.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "output/failure.h"
+#include "output/picture_data.h"
+#include "output/spool.h"
+
+namespace vandrix {
+
+char *ReserveItem(TRTF &doc, std::size_t size) {
+  T_ItemList &items = doc.Items;
+  if (size > SIZE_MAX / 2) Fail(RoomOverrun);  // no room is that large: its count went wrong
+  std::size_t need = size + 2 + RoomSlack;    // and CR LF
+  if (items.Capacity - items.Used < need) {
+    // The first item, or one that does not fit: a buffer of 1 MiB, or one
+    // that holds the items so far and this one.
+    std::size_t capacity = items.Used + need > ItemBufferSize ? items.Used + need : ItemBufferSize;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    if (items.Used != 0) std::memcpy(buffer.get(), items.Buffer.get(), items.Used);
+    items.Buffer = std::move(buffer);
+    items.Capacity = capacity;
+  }
+  items.Room = size;
+  return items.Buffer.get() + items.Used;
+}
+
+void CommitItem(TRTF &doc, char *end) {
+  T_ItemList &items = doc.Items;
+  char *start = items.Buffer.get() + items.Used;
+  if (items.Buffer == nullptr || end < start || static_cast<std::size_t>(end - start) > items.Room) Fail(RoomOverrun);
+  std::memcpy(end, "\r\n", 2);
+  std::size_t size = static_cast<std::size_t>(end + 2 - start);
+  items.Used += size;
+  items.Size += size;
+  items.Room = 0;
+}
+
+void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {
+  std::string file(pictureFile);
+  CommitItem(doc, end);
+  doc.Items.Pictures.push_back(T_PicturePlace{doc.Items.Size, std::move(file)});
+}
+
+void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
+  T_ItemList &items = doc.Items;
+  Check(items.Error);
+  for (const T_PicturePlace &picture : items.Pictures) {
+    if (picture.End < from) continue;
+    CopyItems(doc, from, picture.End, out);
+    WritePictureData(out, picture.PictureFile);
+    from = picture.End;
+  }
+  CopyItems(doc, from, items.Size, out);
+}
+
+void WriteItems(TRTF &doc, TWriter &out) {
+  WriteItemsFrom(doc, out, 0);
+  DiscardSpool(doc);
+  doc.Items = {};
+}
+
+}  // namespace vandrix

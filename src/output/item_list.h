@@ -1,0 +1,42 @@
+// The item list: each content call's item written in place at its end, and
+// every item written out at Save with the pictures' data in their places.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "output/document.h"
+#include "output/writer.h"
+
+namespace vandrix {
+
+// The size of the reused item buffer, and the most that one write to the
+// spool holds.
+inline constexpr std::size_t ItemBufferSize = std::size_t{1} << 20;
+
+// An item is written in place with the pieces of items/rtf_text.h:
+// ReserveItem gives room for up to `size` bytes at the end of the item list,
+// and CommitItem appends what was written there, up to `end`, as the next
+// item. The buffer grows for an item that does not fit; writing the items
+// to the spool, which empties it, is the caller's (SpoolItems).
+//
+// The room is checked, not trusted: an item that ends past its room (or
+// before its start, or a commit without a room) is the fatal RoomOverrun,
+// before it counts; RoomSlack more bytes of the buffer follow every room
+// (output/failure.h).
+char *ReserveItem(TRTF &doc, std::size_t size);
+void CommitItem(TRTF &doc, char *end);
+
+// The same for a picture item, whose head is written in place and whose
+// file's data follows it when the document is saved.
+void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
+
+// Every item, in order, each picture's data line after its head, written at
+// the position of `out`; the item list and its spool are released. A write
+// of the spool that failed during a content call is fatal here.
+void WriteItems(TRTF &doc, TWriter &out);
+
+// The same for the items from offset `from` on.
+void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from);
+
+}  // namespace vandrix
