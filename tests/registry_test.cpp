@@ -1,6 +1,7 @@
 // Font and colour registries: lookups, numbering, and tables read back.
 #include <gtest/gtest.h>
 
+#include "exports.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
 #include "vandrix.h"

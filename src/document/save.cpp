@@ -16,7 +16,6 @@
 #include "document/lifecycle.h"
 #include "existing/merge.h"
 #include "output/failure.h"
-#include "output/item_list.h"
 #include "output/spool.h"
 
 namespace vandrix {

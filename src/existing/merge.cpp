@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "output/item_list.h"
+#include "output/spool.h"
 #include "existing/structure.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"

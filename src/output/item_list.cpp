@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "output/failure.h"
-#include "output/picture_data.h"
-#include "output/spool.h"
 
 namespace vandrix {
 
@@ -41,24 +39,6 @@ void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {
   std::string file(pictureFile);
   CommitItem(doc, end);
   doc.Items.Pictures.push_back(T_PicturePlace{doc.Items.Size, std::move(file)});
-}
-
-void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
-  T_ItemList &items = doc.Items;
-  Check(items.Error);
-  for (const T_PicturePlace &picture : items.Pictures) {
-    if (picture.End < from) continue;
-    CopyItems(doc, from, picture.End, out);
-    WritePictureData(out, picture.PictureFile);
-    from = picture.End;
-  }
-  CopyItems(doc, from, items.Size, out);
-}
-
-void WriteItems(TRTF &doc, TWriter &out) {
-  WriteItemsFrom(doc, out, 0);
-  DiscardSpool(doc);
-  doc.Items = {};
 }
 
 }  // namespace vandrix

@@ -1,12 +1,10 @@
-// The item list: each content call's item written in place at its end, and
-// every item written out at Save with the pictures' data in their places.
+// The item list: each content call's item written in place at its end.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "output/document.h"
-#include "output/writer.h"
 
 namespace vandrix {
 
@@ -30,13 +28,5 @@ void CommitItem(TRTF &doc, char *end);
 // The same for a picture item, whose head is written in place and whose
 // file's data follows it when the document is saved.
 void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
-
-// Every item, in order, each picture's data line after its head, written at
-// the position of `out`; the item list and its spool are released. A write
-// of the spool that failed during a content call is fatal here.
-void WriteItems(TRTF &doc, TWriter &out);
-
-// The same for the items from offset `from` on.
-void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from);
 
 }  // namespace vandrix

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "output/failure.h"
+#include "output/picture_data.h"
 
 namespace vandrix {
 namespace {
@@ -75,6 +76,24 @@ void DiscardSpool(TRTF &doc) {
   if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   files.Spool = platform::NoFile;
   files.SpoolScratch.clear();
+}
+
+void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
+  T_ItemList &items = doc.Items;
+  Check(items.Error);
+  for (const T_PicturePlace &picture : items.Pictures) {
+    if (picture.End < from) continue;
+    CopyItems(doc, from, picture.End, out);
+    WritePictureData(out, picture.PictureFile);
+    from = picture.End;
+  }
+  CopyItems(doc, from, items.Size, out);
+}
+
+void WriteItems(TRTF &doc, TWriter &out) {
+  WriteItemsFrom(doc, out, 0);
+  DiscardSpool(doc);
+  doc.Items = {};
 }
 
 }  // namespace vandrix

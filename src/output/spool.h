@@ -1,6 +1,7 @@
 // The spool: the scratch file in the document's directory that the items
 // are written to as they come, so that memory does not grow with the
-// document.
+// document; and the items written out at Save, from the spool and the
+// buffer, with the pictures' data in their places.
 #pragma once
 
 #include <cstddef>
@@ -36,5 +37,13 @@ void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out);
 
 // Closes the spool and removes it; nothing of it is left.
 void DiscardSpool(TRTF &doc);
+
+// Every item, in order, each picture's data line after its head, written at
+// the position of `out`; the item list and its spool are released. A write
+// of the spool that failed during a content call is fatal here.
+void WriteItems(TRTF &doc, TWriter &out);
+
+// The same for the items from offset `from` on.
+void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from);
 
 }  // namespace vandrix
