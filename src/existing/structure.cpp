@@ -81,6 +81,10 @@ struct TReader {
   bool ColorTableSeen = false;
   std::size_t ColorDepth = 0;  // the colour table's depth while it is open
   std::int64_t FirstGroupStart = -1;  // the first group that opens inside the document
+  // The document's first control word is its "\rtfN" (only blanks stand
+  // between it and the "{"); a line end counts for a new font table only
+  // after it, so that nothing goes between the "{" and "\rtf".
+  bool RtfSeen = false;
   std::int64_t FirstLineEnd = -1;
   // The first group after the header's font table, and after the first
   // font table to close, each with the group of the header that holds it.
@@ -216,7 +220,7 @@ struct TReader {
   }
 
   void Text(const TToken &t) {
-    if (FirstLineEnd < 0) {
+    if (FirstLineEnd < 0 && RtfSeen) {
       std::size_t lf = t.Text.find('\n');
       if (lf != std::string_view::npos) FirstLineEnd = t.Start + static_cast<std::int64_t>(lf);
     }
@@ -273,7 +277,8 @@ struct TReader {
   }
 
   void Control(const TToken &t) {
-    if (t.Kind == TTokenKind::Symbol && t.Symbol == '\n' && FirstLineEnd < 0) FirstLineEnd = t.Start + 1;
+    if (t.Kind == TTokenKind::Symbol && t.Symbol == '\n' && FirstLineEnd < 0 && RtfSeen) FirstLineEnd = t.Start + 1;
+    if (t.Kind == TTokenKind::Word) RtfSeen = true;
     if (InColorTable()) {
       if (t.Kind == TTokenKind::Word) {
         SeeInColorTable('\\');
@@ -429,7 +434,7 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
   if (hexDigitsLeft > 0) s.UnfinishedEnd.assign(static_cast<std::size_t>(hexDigitsLeft), '0');
   std::int64_t end = s.Close >= 0 ? s.Close : s.Size;
   // An absent font table goes before the first group inside the document,
-  // or after its first line end, or at its end.
+  // or after the first line end that follows "\rtfN", or at its end.
   if (r.FirstGroupStart >= 0) {
     s.NewFontTableAt = r.FirstGroupStart;
   } else if (r.FirstLineEnd >= 0) {
