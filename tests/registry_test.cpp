@@ -91,6 +91,28 @@ TEST_F(Registry, OpenedDocumentColoursFoundAndNewOnesAfterTheTable) {
   EXPECT_EQ(GetColorID(255, 0, 0), 1);
 }
 
+// Font names are one font when their first 1024 bytes agree, the host's
+// names among themselves and against an opened document's.
+TEST_F(Registry, FontNamesMatchByTheirFirst1024Bytes) {
+  const std::string head(1024, 'n');
+  Doc.IsNew = true;
+  EXPECT_EQ(FindOrAddFont(Doc, head + " one"), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, "Other"), 1);
+  EXPECT_EQ(FindOrAddFont(Doc, head + " two"), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, head), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, head.substr(1)), 2);  // 1023 bytes: another name
+  EXPECT_EQ(Doc.Fonts[0].Name, head + " one");      // written as the host gave it
+
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", "{\\rtf1{\\fonttbl{\\f3 " + head + "xyz;}{\\f4 " + head.substr(1) + ";}}\r\nText}");
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  ASSERT_EQ(Doc.ImportedFonts, 2u);
+  EXPECT_EQ(Doc.Fonts[0].Name, head);  // kept to the part that is compared
+  struct { std::string name; int number; } cases[] = {
+      {head + "xyz", 3}, {head + "a longer tail of another kind", 3}, {head, 3}, {head.substr(1), 4}, {"n", 5}};
+  for (const auto &c : cases) EXPECT_EQ(FindOrAddFont(Doc, c.name), c.number) << c.name.size() << " bytes";
+}
+
 // The registries full: every index or number that a 16-bit result can give
 // is taken, in a new document by the host, in an opened one by its tables
 // or its text. A colour that is not found then gets the nearest colour's

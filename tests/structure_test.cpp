@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "close @113'}'; font table @69'}\r\n{\\' bare; colour table @107'}\\f1 ' of 2; f0 'Helvetica'; f1 'PingFang SC'; cf1 0,0,255; highest font 1"},
         StructureCase{"two font tables in {\\upr}, the header's keywords after blanks",
                       "{\\rtf1{\\upr{\\fonttbl{\\f0 Arial;}}{\\*\\ud{\\fonttbl{\\f0 Arial;}}}}{ \r\n\\colortbl;}x}",
-                      "close @79'}'; font table @32'}{\\*\\'; font table @60'}}}{ '; colour table @77'}x}' of 1; f0 'Arial'; f0 'Arial'; highest font 0"},
+                      "close @79'}'; font table @32'}{\\*\\'; font table @60'}}}{ '; colour table @77'}x}' of 1; f0 'Arial'; highest font 0"},
         StructureCase{"a colour table first, its first entry a colour",
                       "{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue0;}{\\fonttbl{\\f3 A;}}}",
                       "close @75'}'; font table @74'}}'; colour table @56'}{\\fo' of 2; f3 'A'; cf1 0,0,0; highest font 3"},
@@ -102,6 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\\rtf1{\\fonttbl{\\f0 Arial }{\\f1\\fnil\\fcharset134 \\'cb\\'ce;}{\\f2{\\*\\panose 02}New\r\nName;}"
                       "{\\f3{\\*\\falt Old}Alt;}{\\fs20 x}{\\f70000 Big;}{\\f-1 Neg;}}}",
                       "close @145'}'; font table @144'}}'; new colour table @145'}'; f0 'Arial '; f1 '\xCB\xCE'; f2 'NewName'; f3 'Alt'; highest font 70000"},
+        StructureCase{"of entries that share a number, in one table or two, the first is kept",
+                      "{\\rtf1{\\upr{\\fonttbl{\\f1 A;}{\\f1 B;}{\\f2 B;}{\\f70000 C;}}{\\*\\ud{\\fonttbl{\\f2 D;}{\\f3 E;}}}}}",
+                      "close @91'}'; font table @56'}{\\*\\'; font table @88'}}}}'; new colour table @91'}'; f1 'A'; f2 'B'; f3 'E'; highest font 70000"},
+        StructureCase{"names kept to their first 1024 bytes, an escaped byte the 1024th",
+                      "{\\rtf1{\\fonttbl{\\f0 " + std::string(1100, 'n') + ";}{\\f1 " + std::string(1023, 'm') + "\\'41\\'42 tail;}}}",
+                      "close @2166'}'; font table @2165'}}'; new colour table @2166'}'; f0 '" + std::string(1024, 'n') + "'; f1 '" +
+                          std::string(1023, 'm') + "A'; highest font 1"},
         StructureCase{"colour tables counted as readers count them",
                       "{\\rtf1{\\colortbl}}",
                       "close @17'}'; new font table @6'{\\col'; colour table @16'}}' of 1 needs ;; highest font -1"},

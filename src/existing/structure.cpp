@@ -1,8 +1,10 @@
 #include "existing/structure.h"
 
+#include <bitset>
 #include <string>
 
 #include "existing/scanner.h"
+#include "tables/fonts.h"
 
 namespace vandrix {
 namespace {
@@ -45,7 +47,9 @@ struct TGroup {
 };
 
 // A font entry being read: its name is the text that it writes at its own
-// level, without control words, nested groups and line ends, up to ";".
+// level, without control words, nested groups and line ends, up to ";",
+// kept to the part that lookups compare (MatchedNameBytes): a longer name
+// is read to its end and the rest not kept.
 struct TFontEntry {
   bool Active = false;
   std::size_t Depth = 0;
@@ -92,6 +96,10 @@ struct TReader {
   std::int64_t AfterFirstTable = -1, GroupAfterFirstTable = -1;
   bool HeaderTableClosed = false, FirstTableClosed = false;
   TFontEntry Entry;
+  // The numbers that the kept font entries have: of entries that share a
+  // number, in one table or in two, the first in the file is kept, so that
+  // at most 65536 are kept whatever the tables' length.
+  std::bitset<65536> KeptNumbers;
   TColorEntry Color;
   std::int64_t Semicolons = 0;  // at the colour table's own level
   bool Holds = false;           // the colour table holds more than blanks and ";"
@@ -102,11 +110,20 @@ struct TReader {
   bool InColorTable() const { return ColorDepth != 0 && static_cast<std::size_t>(Depth) >= ColorDepth; }
   bool AtEntryLevel() const { return Entry.Active && static_cast<std::size_t>(Depth) == Entry.Depth; }
 
+  // Entries numbered past 65535 are not kept: no "\fN" of the host's
+  // reaches them. Their numbers count all the same (Numbers).
   void EndFontEntry() {
-    if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535) {
-      S.Fonts.push_back(T_Font{static_cast<std::uint16_t>(Entry.Number), std::move(Entry.Name)});
+    if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535 &&
+        !KeptNumbers.test(static_cast<std::size_t>(Entry.Number))) {
+      KeptNumbers.set(static_cast<std::size_t>(Entry.Number));
+      // A copy, which takes no more room than the name: the name grew a
+      // byte at a time.
+      S.Fonts.push_back(T_Font{static_cast<std::uint16_t>(Entry.Number), std::string(Entry.Name)});
     }
     Entry = {};
+  }
+  void AddNameByte(char c) {
+    if (Entry.Name.size() < MatchedNameBytes) Entry.Name += c;
   }
   void StartFontEntry(bool numbered, std::int64_t number) {
     EndFontEntry();
@@ -121,7 +138,7 @@ struct TReader {
       int digit = HexDigit(c);
       if (digit >= 0) {
         Entry.HexValue = Entry.HexValue * 16 + digit;
-        if (--Entry.HexDigits == 0) Entry.Name += static_cast<char>(Entry.HexValue);
+        if (--Entry.HexDigits == 0) AddNameByte(static_cast<char>(Entry.HexValue));
         return;
       }
       Entry.HexDigits = 0;
@@ -129,7 +146,7 @@ struct TReader {
     if (c == ';') {
       Entry.Ended = true;
     } else if (c != '\r' && c != '\n') {
-      Entry.Name += c;
+      AddNameByte(c);
     }
   }
 
