@@ -39,7 +39,8 @@ struct TFontNumbers {
 // Beside the registries, where each key first stands in them, so that a
 // lookup takes constant time (tables/): packed RGB to the colour's first
 // entry; the hash of a font name (its first 1024 bytes) to the first entry
-// of each name with that hash. The first Indexed... entries are in them.
+// of each name with that hash. IndexedColors and IndexedFonts count the
+// registries' first entries that are in them; the lookups bring in the rest.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
   std::unordered_multimap<std::uint64_t, std::uint32_t> Fonts;

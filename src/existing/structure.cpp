@@ -110,8 +110,8 @@ struct TReader {
   bool InColorTable() const { return ColorDepth != 0 && static_cast<std::size_t>(Depth) >= ColorDepth; }
   bool AtEntryLevel() const { return Entry.Active && static_cast<std::size_t>(Depth) == Entry.Depth; }
 
-  // Entries numbered past 65535 are not kept: no "\fN" of the host's
-  // reaches them. Their numbers count all the same (Numbers).
+  // Entries numbered past 65535 are not kept: a lookup's result is 16-bit
+  // and never names them. Their numbers count all the same (Numbers).
   void EndFontEntry() {
     if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535 &&
         !KeptNumbers.test(static_cast<std::size_t>(Entry.Number))) {
