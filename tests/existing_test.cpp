@@ -34,6 +34,8 @@ const char *const Fixtures[] = {
     "state_left_on",              // the text ends bold, red and hidden
     "large_font_numbers",         // \f65535 and \f70000
     "no_tables",                  // neither table
+    "blanks_before_rtf",          // "{" LF "\rtf1", no table, no group, no line end after "\rtf1"
+    "line_ends_before_rtf",       // line ends before "{" and before "\rtf1", one after it, no table
     "plain_text",                 // not RTF
     "empty",                      // not RTF
     "fragment",                   // RTF words without a document
@@ -66,6 +68,40 @@ TEST_P(ExistingDocument, OpenedAndSavedUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExistingDocument, ::testing::ValuesIn(Fixtures),
+                         [](const auto &info) { return std::string(info.param); });
+
+// A saved document opens again and takes a second save: it still begins
+// as it began, so Open reads it as RTF and finds the tables that the first
+// save added; the second save then adds only its box, before the closing
+// brace, as tests/expected/existing/reopened/ shows.
+const char *const Reopened[] = {"blanks_before_rtf", "line_ends_before_rtf", "no_tables", "keyword_after_line_end"};
+
+class ReopenedDocument : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ReopenedDocument, BeginsAsItBeganAndTakesASecondSave) {
+  ScratchDirectory dir;
+  std::string old = Fixture(GetParam());
+  WriteFile("doc.rtf", old);
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  uint16_t colour = GetColorID(200, 30, 40);
+  WriteText(0, 1, 0, 0, 12, colour, 0, 1000, 1000, 4000, 600, "Vandrix Sans", "Added box");
+  Save();
+  std::string first = ReadFile("doc.rtf");
+  std::size_t rtf = old.find("\\rtf");
+  ASSERT_NE(rtf, std::string::npos);
+  EXPECT_EQ(first.substr(0, rtf + 4), old.substr(0, rtf + 4));
+
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  EXPECT_EQ(GetColorID(200, 30, 40), colour);  // found in the table the first save wrote
+  WriteText(0, 0, 1, 0, 10, colour, 0, 1000, 2000, 4000, 600, "Vandrix Sans", "Second box");
+  Save();
+  std::string second = ReadFile("doc.rtf");
+  EXPECT_EQ(second.substr(0, rtf + 4), old.substr(0, rtf + 4));
+  EXPECT_TRUE(SameBytes(second, Expected(std::string("existing/reopened/") + GetParam() + ".rtf")));
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReopenedDocument, ::testing::ValuesIn(Reopened),
                          [](const auto &info) { return std::string(info.param); });
 
 // A document written between its Open and its Save is read again: what

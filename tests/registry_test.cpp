@@ -1,7 +1,13 @@
 // Font and colour registries: lookups, numbering, and tables read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "exports.h"
+#include "support/files.h"
 #include "tables/colors.h"
 #include "tables/fonts.h"
 #include "vandrix.h"
@@ -66,9 +72,12 @@ TEST_F(Registry, ColourLookupPassesOverTheLastEntry) {
   EXPECT_EQ(FormatColorEntry(Doc.Colors[4]), "\\red5\\green0\\blue0;");
 }
 
-TEST_F(Registry, ColourIdsWrapAfter65535) {
+// Index 65535 taken, the next colour has no index of its own: it gets the
+// nearest one's, never 0.
+TEST_F(Registry, ColourIdsDoNotWrapAfter65535) {
   Doc.Colors.push_back(T_Color{65535, 0, 0, 0});
-  EXPECT_EQ(GetColorID(1, 1, 1), 0);
+  EXPECT_EQ(GetColorID(1, 1, 1), 65535);
+  EXPECT_EQ(Doc.Colors.size(), 1u);
 }
 
 // In an opened document its own colours are all compared, and new ones
@@ -82,6 +91,163 @@ TEST_F(Registry, OpenedDocumentColoursFoundAndNewOnesAfterTheTable) {
   EXPECT_EQ(GetColorID(9, 9, 9), 6);
   EXPECT_EQ(GetColorID(255, 0, 0), 1);
 }
+
+// Font names are one font when their first 1024 bytes agree, the host's
+// names among themselves and against an opened document's.
+TEST_F(Registry, FontNamesMatchByTheirFirst1024Bytes) {
+  const std::string head(1024, 'n');
+  Doc.IsNew = true;
+  EXPECT_EQ(FindOrAddFont(Doc, head + " one"), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, "Other"), 1);
+  EXPECT_EQ(FindOrAddFont(Doc, head + " two"), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, head), 0);
+  EXPECT_EQ(FindOrAddFont(Doc, head.substr(1)), 2);  // 1023 bytes: another name
+  EXPECT_EQ(Doc.Fonts[0].Name, head + " one");      // written as the host gave it
+
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", "{\\rtf1{\\fonttbl{\\f3 " + head + "xyz;}{\\f4 " + head.substr(1) + ";}}\r\nText}");
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  ASSERT_EQ(Doc.ImportedFonts, 2u);
+  EXPECT_EQ(Doc.Fonts[0].Name, head);  // kept to the part that is compared
+  struct { std::string name; int number; } cases[] = {
+      {head + "xyz", 3}, {head + "a longer tail of another kind", 3}, {head, 3}, {head.substr(1), 4}, {"n", 5}};
+  for (const auto &c : cases) EXPECT_EQ(FindOrAddFont(Doc, c.name), c.number) << c.name.size() << " bytes";
+}
+
+// The registries full: every index or number that a 16-bit result can give
+// is taken, in a new document by the host, in an opened one by its tables
+// or its text. A colour that is not found then gets the nearest colour's
+// index, a font that is not found font 0, and neither is registered: the
+// saved tables hold no more entries than before and no number twice.
+//
+// The host's colours, like the opened table's, are even steps, so that a
+// colour with odd components lies between several: colour k is
+// (2 * (k % 256), 2 * (k / 256), 0).
+std::string EvenStepColour(int k) {
+  return "\\red" + std::to_string(2 * (k % 256)) + "\\green" + std::to_string(2 * (k / 256)) + "\\blue0;";
+}
+
+// A colour table of 70,000 entries, the first one empty.
+std::string SeventyThousandColours() {
+  std::string doc = "{\\rtf1{\\colortbl;";
+  for (int k = 1; k < 70000; ++k) doc += EvenStepColour(k);
+  return doc + "}\r\nText\\par\r\n}";
+}
+
+// One font, Arial as 5, and every number 0 to 65535 in the text.
+std::string EveryFontNumber() {
+  std::string doc = "{\\rtf1{\\fonttbl{\\f5 Arial;}}\r\n";
+  for (int n = 0; n <= 65535; ++n) doc += "\\f" + std::to_string(n) + " ";
+  return doc + "Text\\par\r\n}";
+}
+
+struct TAsk {
+  bool font;  // a font name, else a colour
+  int red, green, blue;
+  std::string name;
+  int result;
+};
+
+struct TFullCase {
+  const char *name;
+  std::string (*document)();  // opened, or null for a new document
+  int hostColours;            // colours 0 to N - 1 of EvenStepColour, registered first
+  int hostFonts;              // fonts "F0" to "F<N - 1>", registered first
+  std::vector<TAsk> asks;
+  std::size_t colourEntries;  // in the saved colour table, the empty first one included
+  std::size_t fontEntries;    // in the saved font table, the box's "Extra" included where there was room
+};
+
+void PrintTo(const TFullCase &c, std::ostream *out) { *out << c.name; }
+
+TAsk Colour(int r, int g, int b, int result) { return TAsk{false, r, g, b, "", result}; }
+TAsk Font(const std::string &name, int result) { return TAsk{true, 0, 0, 0, name, result}; }
+
+const TFullCase FullCases[] = {
+    {"NewDocument65535ColoursThenMore", nullptr, 65535, 0,
+     {
+         Colour(11, 40, 0, 5126),         // between (10,40,0) = 5126 and (12,40,0) = 5127: the lower
+         Colour(11, 41, 0, 5126),         // four at the same distance
+         Colour(1000, 1000, 1000, 65280),  // (510,508,0) = 65280 and (508,510,0) = 65535 as near
+         Colour(508, 510, 0, 65535),      // the last registered: found, not registered again
+         Colour(88, 2, 0, 301),           // a colour of the table: its own index
+     },
+     65536, 1},
+    {"OpenedTableOf70000Colours", &SeventyThousandColours, 0, 0,
+     {
+         Colour(10, 540, 0, 65285),  // entry 69125 holds it, past 65535: the nearest that a result reaches
+         Colour(88, 2, 0, 300),
+         Colour(1, 1, 1, 1),         // (2,0,0) = 1, (0,2,0) = 256, (2,2,0) = 257 as near; entry 0 is empty
+     },
+     70000, 1},
+    {"NewDocument65536FontsThenMore", nullptr, 0, 65536,
+     {Font("Extra", 0), Font("F65535", 0), Font("F7", 7), Font("Another", 0)}, 0, 65536},
+    {"OpenedDocumentUsingEveryFontNumber", &EveryFontNumber, 0, 0,
+     {Font("New Font", 0), Font("Arial", 5), Font("Other", 0)}, 0, 1},
+};
+
+// The entries of the saved file's table that opens with `opening`: the
+// ";"s of a colour table, the "\fN" numbers of a font table's entries.
+std::size_t ColourEntries(const std::string &doc) {
+  std::size_t at = doc.find("{\\colortbl");
+  if (at == std::string::npos) return 0;
+  std::size_t end = doc.find('}', at);
+  return static_cast<std::size_t>(std::count(doc.begin() + static_cast<long>(at), doc.begin() + static_cast<long>(end), ';'));
+}
+
+std::vector<long> FontNumbersOfTable(const std::string &doc) {
+  std::vector<long> numbers;
+  std::size_t at = doc.find("{\\fonttbl");
+  if (at == std::string::npos) return numbers;
+  int depth = 0;
+  for (std::size_t i = at; i < doc.size(); ++i) {
+    if (doc[i] == '{') ++depth;
+    if (doc[i] == '}' && --depth == 0) break;
+    if (depth == 2 && doc.compare(i, 3, "{\\f") == 0) numbers.push_back(std::strtol(doc.c_str() + i + 3, nullptr, 10));
+  }
+  return numbers;
+}
+
+class FullRegistry : public ::testing::TestWithParam<TFullCase> {
+ protected:
+  void TearDown() override { Doc = TRTF{}; }
+};
+
+TEST_P(FullRegistry, GivesNoIndexOrNumberTwice) {
+  const TFullCase &c = GetParam();
+  ScratchDirectory dir;
+  if (c.document != nullptr) {
+    WriteFile("doc.rtf", c.document());
+    Open("doc.rtf", 0, 0, 0, 0, 0);
+  } else {
+    Create("doc.rtf", 1134, 1134, 1134, 1134);
+  }
+  for (int k = 0; k < c.hostColours; ++k) ASSERT_EQ(GetColorID(2 * (k % 256), 2 * (k / 256), 0), k + 1);
+  for (int k = 0; k < c.hostFonts; ++k) ASSERT_EQ(FindOrAddFont(Doc, "F" + std::to_string(k)), k);
+  std::size_t colours = Doc.Colors.size(), fonts = Doc.Fonts.size();
+  for (const TAsk &a : c.asks) {
+    if (a.font) {
+      EXPECT_EQ(FindOrAddFont(Doc, a.name), a.result) << a.name;
+    } else {
+      EXPECT_EQ(GetColorID(a.red, a.green, a.blue), a.result) << a.red << "," << a.green << "," << a.blue;
+    }
+  }
+  EXPECT_EQ(Doc.Colors.size(), colours);
+  EXPECT_EQ(Doc.Fonts.size(), fonts);
+  WriteText(0, 0, 0, 0, 10, 1, 0, 1000, 1000, 4000, 600, "Extra", "Box");
+  Save();
+  std::string saved = ReadFile("doc.rtf");
+  EXPECT_NE(saved.find("\\f0\\cf1 Box"), std::string::npos);
+  EXPECT_EQ(ColourEntries(saved), c.colourEntries);
+  std::vector<long> numbers = FontNumbersOfTable(saved);
+  EXPECT_EQ(numbers.size(), c.fontEntries);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number given twice";
+  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullRegistry, ::testing::ValuesIn(FullCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RgbColour, KeepsTheLowEightBitsOfEachComponent) {
   struct { int r, g, b; uint32_t value; } cases[] = {

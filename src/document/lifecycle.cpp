@@ -28,6 +28,7 @@ void ResetTables(TRTF &doc) {
   doc.ImportedFonts = doc.ImportedColors = 0;
   doc.FirstColorId = 1;
   doc.FontNumbers = {};
+  doc.Lookup = {};
   doc.LastShapeId = doc.LastShapeZ = 0;
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }

@@ -10,9 +10,11 @@ void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::Fil
   doc.ImportedFonts = doc.Fonts.size();
   doc.Colors = std::move(structure.Colors);
   doc.ImportedColors = doc.Colors.size();
-  // New colours follow the table's entries; in a new table, its empty first one.
+  doc.Lookup = {};  // made from the registries at the first lookup
+  // New colours follow the table's entries; in a new table, its empty first
+  // one. A table whose entries reach past index 65535 leaves no room: 65536.
   std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
-  doc.FirstColorId = static_cast<std::uint16_t>(count < 65535 ? count : 65535);
+  doc.FirstColorId = static_cast<std::uint32_t>(count < 65536 ? count : 65536);
   doc.FontNumbers = structure.FontNumbers;
   doc.LastShapeId = structure.HighestShapeId;
   doc.LastShapeZ = structure.HighestShapeZ;

@@ -1,8 +1,10 @@
 #include "existing/structure.h"
 
+#include <bitset>
 #include <string>
 
 #include "existing/scanner.h"
+#include "tables/fonts.h"
 
 namespace vandrix {
 namespace {
@@ -45,7 +47,9 @@ struct TGroup {
 };
 
 // A font entry being read: its name is the text that it writes at its own
-// level, without control words, nested groups and line ends, up to ";".
+// level, without control words, nested groups and line ends, up to ";",
+// kept to the part that lookups compare (MatchedNameBytes): a longer name
+// is read to its end and the rest not kept.
 struct TFontEntry {
   bool Active = false;
   std::size_t Depth = 0;
@@ -81,6 +85,10 @@ struct TReader {
   bool ColorTableSeen = false;
   std::size_t ColorDepth = 0;  // the colour table's depth while it is open
   std::int64_t FirstGroupStart = -1;  // the first group that opens inside the document
+  // The document's first control word is its "\rtfN" (only blanks stand
+  // between it and the "{"); a line end counts for a new font table only
+  // after it, so that nothing goes between the "{" and "\rtf".
+  bool RtfSeen = false;
   std::int64_t FirstLineEnd = -1;
   // The first group after the header's font table, and after the first
   // font table to close, each with the group of the header that holds it.
@@ -88,6 +96,10 @@ struct TReader {
   std::int64_t AfterFirstTable = -1, GroupAfterFirstTable = -1;
   bool HeaderTableClosed = false, FirstTableClosed = false;
   TFontEntry Entry;
+  // The numbers that the kept font entries have: of entries that share a
+  // number, in one table or in two, the first in the file is kept, so that
+  // at most 65536 are kept whatever the tables' length.
+  std::bitset<65536> KeptNumbers;
   TColorEntry Color;
   std::int64_t Semicolons = 0;  // at the colour table's own level
   bool Holds = false;           // the colour table holds more than blanks and ";"
@@ -98,11 +110,20 @@ struct TReader {
   bool InColorTable() const { return ColorDepth != 0 && static_cast<std::size_t>(Depth) >= ColorDepth; }
   bool AtEntryLevel() const { return Entry.Active && static_cast<std::size_t>(Depth) == Entry.Depth; }
 
+  // Entries numbered past 65535 are not kept: a lookup's result is 16-bit
+  // and never names them. Their numbers count all the same (Numbers).
   void EndFontEntry() {
-    if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535) {
-      S.Fonts.push_back(T_Font{static_cast<std::uint16_t>(Entry.Number), std::move(Entry.Name)});
+    if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535 &&
+        !KeptNumbers.test(static_cast<std::size_t>(Entry.Number))) {
+      KeptNumbers.set(static_cast<std::size_t>(Entry.Number));
+      // A copy, which takes no more room than the name: the name grew a
+      // byte at a time.
+      S.Fonts.push_back(T_Font{static_cast<std::uint16_t>(Entry.Number), std::string(Entry.Name)});
     }
     Entry = {};
+  }
+  void AddNameByte(char c) {
+    if (Entry.Name.size() < MatchedNameBytes) Entry.Name += c;
   }
   void StartFontEntry(bool numbered, std::int64_t number) {
     EndFontEntry();
@@ -117,7 +138,7 @@ struct TReader {
       int digit = HexDigit(c);
       if (digit >= 0) {
         Entry.HexValue = Entry.HexValue * 16 + digit;
-        if (--Entry.HexDigits == 0) Entry.Name += static_cast<char>(Entry.HexValue);
+        if (--Entry.HexDigits == 0) AddNameByte(static_cast<char>(Entry.HexValue));
         return;
       }
       Entry.HexDigits = 0;
@@ -125,7 +146,7 @@ struct TReader {
     if (c == ';') {
       Entry.Ended = true;
     } else if (c != '\r' && c != '\n') {
-      Entry.Name += c;
+      AddNameByte(c);
     }
   }
 
@@ -216,7 +237,7 @@ struct TReader {
   }
 
   void Text(const TToken &t) {
-    if (FirstLineEnd < 0) {
+    if (FirstLineEnd < 0 && RtfSeen) {
       std::size_t lf = t.Text.find('\n');
       if (lf != std::string_view::npos) FirstLineEnd = t.Start + static_cast<std::int64_t>(lf);
     }
@@ -273,7 +294,8 @@ struct TReader {
   }
 
   void Control(const TToken &t) {
-    if (t.Kind == TTokenKind::Symbol && t.Symbol == '\n' && FirstLineEnd < 0) FirstLineEnd = t.Start + 1;
+    if (t.Kind == TTokenKind::Symbol && t.Symbol == '\n' && FirstLineEnd < 0 && RtfSeen) FirstLineEnd = t.Start + 1;
+    if (t.Kind == TTokenKind::Word) RtfSeen = true;
     if (InColorTable()) {
       if (t.Kind == TTokenKind::Word) {
         SeeInColorTable('\\');
@@ -429,7 +451,7 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
   if (hexDigitsLeft > 0) s.UnfinishedEnd.assign(static_cast<std::size_t>(hexDigitsLeft), '0');
   std::int64_t end = s.Close >= 0 ? s.Close : s.Size;
   // An absent font table goes before the first group inside the document,
-  // or after its first line end, or at its end.
+  // or after the first line end that follows "\rtfN", or at its end.
   if (r.FirstGroupStart >= 0) {
     s.NewFontTableAt = r.FirstGroupStart;
   } else if (r.FirstLineEnd >= 0) {

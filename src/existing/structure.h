@@ -41,8 +41,11 @@ struct TDocumentStructure {
   TColorTable ColorTable;
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
-  std::vector<T_Font> Fonts;         // the font tables' entries numbered 0 to 65535, in file order
-  std::vector<T_Color> Colors;       // the colour table's entries from index 1 on that name a colour
+  // The font tables' entries numbered 0 to 65535, in file order, the first
+  // of each number only, names kept to their first MatchedNameBytes.
+  std::vector<T_Font> Fonts;
+  // The colour table's entries from index 1 to 65535 that name a colour.
+  std::vector<T_Color> Colors;
   TFontNumbers FontNumbers;          // every "\fN" and "\deffN" of the file
   std::int64_t HighestShapeId = 0;   // the highest "\shplidN"
   std::int64_t HighestShapeZ = 0;    // the highest "\shpzN"

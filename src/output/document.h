@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,6 +33,19 @@ struct T_Color {
 struct TFontNumbers {
   std::bitset<65536> Used;
   std::int64_t Highest = -1;  // the highest number used, 65535 or more included
+  std::int32_t LowestFree = 0;  // no number below it is free: the search for one starts here
+};
+
+// Beside the registries, where each key first stands in them, so that a
+// lookup takes constant time (tables/): packed RGB to the colour's first
+// entry; the hash of a font name (its first 1024 bytes) to the first entry
+// of each name with that hash. IndexedColors and IndexedFonts count the
+// registries' first entries that are in them; the lookups bring in the rest.
+struct TRegistryIndex {
+  std::unordered_map<std::uint64_t, std::uint32_t> Colors;
+  std::unordered_multimap<std::uint64_t, std::uint32_t> Fonts;
+  std::size_t IndexedColors = 0;
+  std::size_t IndexedFonts = 0;
 };
 
 // A picture's place in the item text: `End` is the offset in the item text
@@ -105,8 +119,11 @@ struct TRTF {
   std::vector<T_Color> Colors;
   std::size_t ImportedFonts = 0;
   std::size_t ImportedColors = 0;
-  std::uint16_t FirstColorId = 1;  // the index of the first colour the host registers
-  TFontNumbers FontNumbers;        // of an opened document
+  // The index of the first colour the host registers; 65536 when the
+  // opened document's table leaves no index free.
+  std::uint32_t FirstColorId = 1;
+  TFontNumbers FontNumbers;  // of an opened document
+  TRegistryIndex Lookup;
   T_ItemList Items;
   bool Active = false;
   bool IsNew = false;

@@ -4,21 +4,64 @@
 #include "tables/table.h"
 
 namespace vandrix {
+namespace {
 
-std::uint16_t NextColorId(const TRTF &doc) {
-  return doc.Colors.size() > doc.ImportedColors ? static_cast<std::uint16_t>(doc.Colors.back().Id + 1)
-                                                : doc.FirstColorId;
+std::uint64_t ColorKey(std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+  return std::uint64_t{red} << 32 | std::uint64_t{green} << 16 | blue;
+}
+
+// Brings the index up to the registry: entries appended since, or all of
+// them again after the registry was replaced by a shorter one. A key keeps
+// its first entry.
+void IndexColors(TRTF &doc) {
+  TRegistryIndex &index = doc.Lookup;
+  if (index.IndexedColors > doc.Colors.size()) {
+    index.Colors.clear();
+    index.IndexedColors = 0;
+  }
+  for (; index.IndexedColors < doc.Colors.size(); ++index.IndexedColors) {
+    const T_Color &c = doc.Colors[index.IndexedColors];
+    index.Colors.emplace(ColorKey(c.Red, c.Green, c.Blue), static_cast<std::uint32_t>(index.IndexedColors));
+  }
+}
+
+std::int64_t Square(std::int64_t v) { return v * v; }
+
+// The index of the colour in the registry nearest to the one asked for, by
+// squared distance in RGB, the lowest index among the nearest; 1 in a
+// table that names no colour at all.
+std::uint16_t NearestColor(const TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+  const T_Color *nearest = nullptr;
+  std::int64_t best = 0;
+  for (const T_Color &c : doc.Colors) {
+    std::int64_t d = Square(std::int64_t{c.Red} - red) + Square(std::int64_t{c.Green} - green) +
+                     Square(std::int64_t{c.Blue} - blue);
+    if (nearest == nullptr || d < best || (d == best && c.Id < nearest->Id)) {
+      nearest = &c;
+      best = d;
+    }
+  }
+  return nearest != nullptr ? nearest->Id : 1;
+}
+
+}  // namespace
+
+std::uint32_t NextColorId(const TRTF &doc) {
+  return doc.Colors.size() > doc.ImportedColors ? std::uint32_t{doc.Colors.back().Id} + 1 : doc.FirstColorId;
 }
 
 std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+  IndexColors(doc);
   std::vector<T_Color> &colors = doc.Colors;
-  for (std::size_t i = 0; i < ComparedEntries(doc.ImportedColors, colors.size()); ++i) {
-    const T_Color &c = colors[i];
-    if (c.Red == red && c.Green == green && c.Blue == blue) return c.Id;
+  auto found = doc.Lookup.Colors.find(ColorKey(red, green, blue));
+  if (found != doc.Lookup.Colors.end() && found->second < ComparedEntries(doc.ImportedColors, colors.size())) {
+    return colors[found->second].Id;
   }
-  std::uint16_t id = NextColorId(doc);
-  colors.push_back(T_Color{id, red, green, blue});
-  return id;
+  std::uint32_t id = NextColorId(doc);
+  if (id > MaxColorId) return NearestColor(doc, red, green, blue);
+  colors.push_back(T_Color{static_cast<std::uint16_t>(id), red, green, blue});
+  IndexColors(doc);
+  return static_cast<std::uint16_t>(id);
 }
 
 std::string FormatColorEntry(const T_Color &color) {

@@ -1,38 +1,77 @@
 #include "tables/fonts.h"
 
+#include <functional>
+#include <optional>
+
 #include "items/format.h"
 #include "tables/table.h"
 
 namespace vandrix {
 namespace {
 
-// A number that no font of an opened document uses.
-std::uint16_t UnusedFontNumber(TFontNumbers &numbers) {
+std::string_view MatchedPart(std::string_view name) { return name.substr(0, MatchedNameBytes); }
+
+std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(MatchedPart(name)); }
+
+// The first entry whose name matches `name`, of those in the index.
+std::optional<std::size_t> IndexedFont(const TRTF &doc, std::string_view name) {
+  auto [from, to] = doc.Lookup.Fonts.equal_range(NameKey(name));
+  for (auto it = from; it != to; ++it) {
+    if (MatchedPart(doc.Fonts[it->second].Name) == MatchedPart(name)) return it->second;
+  }
+  return std::nullopt;
+}
+
+// Brings the index up to the registry, as for colours: an entry goes in
+// only when no earlier one has its name.
+void IndexFonts(TRTF &doc) {
+  TRegistryIndex &index = doc.Lookup;
+  if (index.IndexedFonts > doc.Fonts.size()) {
+    index.Fonts.clear();
+    index.IndexedFonts = 0;
+  }
+  for (; index.IndexedFonts < doc.Fonts.size(); ++index.IndexedFonts) {
+    std::string_view name = doc.Fonts[index.IndexedFonts].Name;
+    if (!IndexedFont(doc, name)) index.Fonts.emplace(NameKey(name), static_cast<std::uint32_t>(index.IndexedFonts));
+  }
+}
+
+// A number that no font of an opened document uses: the one after the
+// highest, or past 65535 the lowest free one; none when every one is used.
+std::optional<std::uint16_t> UnusedFontNumber(TFontNumbers &numbers) {
   std::int64_t number = numbers.Highest + 1;
   if (number > 65535) {
-    number = 0;
-    while (number < 65535 && numbers.Used.test(static_cast<std::size_t>(number))) ++number;
+    number = numbers.LowestFree;
+    while (number <= 65535 && numbers.Used.test(static_cast<std::size_t>(number))) ++number;
+    numbers.LowestFree = static_cast<std::int32_t>(number);
+    if (number > 65535) return std::nullopt;
   }
   numbers.Used.set(static_cast<std::size_t>(number));
   if (number > numbers.Highest) numbers.Highest = number;
   return static_cast<std::uint16_t>(number);
 }
 
+// The number of a new font: in a new document the one after the last
+// font's, none after 65535.
+std::optional<std::uint16_t> NewFontNumber(TRTF &doc) {
+  if (!doc.IsNew) return UnusedFontNumber(doc.FontNumbers);
+  if (doc.Fonts.empty()) return 0;
+  if (doc.Fonts.back().Number == 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(doc.Fonts.back().Number + 1);
+}
+
 }  // namespace
 
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
+  IndexFonts(doc);
   std::vector<T_Font> &fonts = doc.Fonts;
-  for (std::size_t i = 0; i < ComparedEntries(doc.ImportedFonts, fonts.size()); ++i) {
-    if (fonts[i].Name == name) return fonts[i].Number;
-  }
-  std::uint16_t number;
-  if (!doc.IsNew) {
-    number = UnusedFontNumber(doc.FontNumbers);
-  } else {
-    number = fonts.empty() ? 0 : static_cast<std::uint16_t>(fonts.back().Number + 1);
-  }
-  fonts.push_back(T_Font{number, std::string(name)});
-  return number;
+  std::optional<std::size_t> found = IndexedFont(doc, name);
+  if (found && *found < ComparedEntries(doc.ImportedFonts, fonts.size())) return fonts[*found].Number;
+  std::optional<std::uint16_t> number = NewFontNumber(doc);
+  if (!number) return 0;  // no number is free: the default font
+  fonts.push_back(T_Font{*number, std::string(name)});
+  IndexFonts(doc);
+  return *number;
 }
 
 std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare) {

@@ -1,6 +1,7 @@
 // The font registry and the font table it is written as.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,12 +11,19 @@
 
 namespace vandrix {
 
+// How much of a font name a lookup compares: two names that agree in their
+// first 1024 bytes are one font. An opened document's names are kept to
+// this much.
+constexpr std::size_t MatchedNameBytes = 1024;
+
 // The number of the font called `name`, registering it when the lookup does
-// not find it. Lookup compares names byte for byte and passes over the last
-// font that the host registered (table.h). A new font takes the number after
-// the last one's in a new document; in an opened document, the number after
-// the highest that the document uses anywhere, or past 65535 the lowest that
-// it does not use.
+// not find it. Lookup compares names byte for byte, up to MatchedNameBytes,
+// and passes over the last font that the host registered (table.h). A new
+// font takes the number after the last one's in a new document; in an
+// opened document, the number after the highest that the document uses
+// anywhere, or past 65535 the lowest that it does not use. No number is
+// given twice: once none up to 65535 is free, a font that is not found gets
+// 0, the default font, and nothing is registered.
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name);
 
 // The entry of a font the host registered, in the document's format: a

@@ -23,6 +23,7 @@
 
 #include "exports.h"
 #include "existing/structure.h"
+#include "tables/colors.h"
 #include "vandrix.h"
 #include "workspace.h"
 
@@ -91,13 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::snprintf(name, sizeof name, "Fuzz %016llX", static_cast<unsigned long long>(hash));
   const std::uint16_t red = static_cast<std::uint16_t>(hash), green = static_cast<std::uint16_t>(hash >> 16),
                       blue = static_cast<std::uint16_t>(hash >> 32);
-  bool newColour = true;
+  // A colour that is not in the table is added while the table has an
+  // index for it; a full one gives the nearest colour's index instead.
+  bool newColour = NextColorId(Doc) <= MaxColorId;
   for (const T_Color &c : Doc.Colors) newColour &= !(c.Red == red && c.Green == green && c.Blue == blue);
   std::uint16_t colour = GetColorID(red, green, blue);
   std::size_t fontsBefore = Doc.Fonts.size();
   WriteText(0, 1, 0, 2, 12, colour, 0, 100, 100, 1000, 500, name, "fuzz");
   bool newFont = Doc.Fonts.size() > fontsBefore;
-  std::uint16_t font = Doc.Fonts.back().Number;
+  std::uint16_t font = newFont ? Doc.Fonts.back().Number : 0;  // 0 where no number was free
   WriteRect(10, 20, 30, 40, 0, 255, 20);
   std::string items(Doc.Items.Buffer.get(), Doc.Items.Used);  // a few items: all still in the buffer
   if (Doc.Items.Spooled != 0) Finding("a few items went to the spool");
