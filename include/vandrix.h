@@ -94,8 +94,9 @@ VANDRIX_API int32_t VANDRIX_CALL WritePage(void);
  * FontSize: points, 0 for the reader's default.
  * TextColor: a colour-table index from GetColorID, 0 for the default.
  * FillColor: an RGB colour value from getrgbcolorid, 0 for no fill.
- * FontName: registered in the font table and used for the text; null for the
- * reader's default font. BoxText: written as it is, RTF control words
+ * FontName: registered in the font table and used for the text (names
+ * compared by their first 1024 bytes); null for the reader's default font;
+ * font 0 once no font number below 65536 is free. BoxText: written as it is, RTF control words
  * included; in the standard format its bytes at or above 128 are written as
  * \'hh. Returns 0. */
 VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
@@ -144,7 +145,9 @@ VANDRIX_API void VANDRIX_CALL WriteWMF(int32_t Unused1, int32_t Unused2,
 /* Ordinal 12. Registers a text colour (each component 16-bit unsigned) in
  * the colour table and returns its index, 1 for the first, for WriteText's
  * TextColor. Asking again for a colour already registered returns its index,
- * except for the colour registered last, which is registered once more. */
+ * except for the colour registered last, which is registered once more.
+ * Once the table holds index 65535, nothing more is added: the index of the
+ * nearest colour already there (by distance in RGB) is returned. */
 VANDRIX_API uint16_t VANDRIX_CALL GetColorID(int32_t Red, int32_t Green, int32_t Blue);
 
 /* Ordinal 11. Packs three 8-bit components into an RGB colour value,
