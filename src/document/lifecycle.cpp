@@ -12,7 +12,7 @@
 namespace vandrix {
 
 void DropDocumentFiles(TRTF &doc) {
-  T_Files &files = doc.Files;
+  TFiles &files = doc.Files;
   DiscardSpool(doc);
   doc.Opened = {};
   platform::ReleaseDocument(files.Document);  // and its lock goes
@@ -52,7 +52,7 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   DropDocumentFiles(doc);
   doc.FileName = std::string(fileName);
   doc.Path = platform::FullPath(doc.FileName);
-  platform::Place place;
+  platform::TPlace place;
   platform::FileHandle handle = platform::NoFile;
   if (platform::OpenDocument(doc.Path, doc.LockWaitMilliseconds, place, handle) != 0) {
     doc.Active = false;

@@ -24,14 +24,14 @@ namespace {
 // Whether the spool can become the document: it holds the header that the
 // document has now, and every picture's data goes after the spooled items.
 bool SpoolIsTheDocument(const TRTF &doc) {
-  const T_ItemList &items = doc.Items;
+  const TItemList &items = doc.Items;
   if (doc.Files.Spool == platform::NoFile || !doc.IsNew) return false;
   if (!items.Pictures.empty() && items.Pictures.front().End < items.Spooled) return false;
   return items.Header == DocumentHeader(doc);
 }
 
 void Save(TRTF &doc) {
-  T_Files &files = doc.Files;
+  TFiles &files = doc.Files;
   Check(doc.Items.Error);
   TWriter out;
   if (SpoolIsTheDocument(doc)) {

@@ -18,7 +18,7 @@ struct TByteFile {
   static constexpr std::size_t Capacity = std::size_t{64} << 10;
   platform::FileHandle File = platform::NoFile;
   std::int64_t Size = 0;
-  platform::FileStamp Stamp;
+  platform::TFileStamp Stamp;
   std::int64_t Position = 0;
   std::unique_ptr<unsigned char[]> Buffer{new unsigned char[Capacity]};
   std::int64_t BufferStart = 0;  // file position of Buffer[0]

@@ -101,7 +101,7 @@ void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion,
 }  // namespace
 
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
-  T_Files &files = doc.Files;
+  TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
   // or one put there since, which is locked in its turn.
   if (files.Document == platform::NoFile || !platform::IsAt(files.Document, files.Place)) {

@@ -51,7 +51,7 @@ struct TRegistryIndex {
 // A picture's place in the item text: `End` is the offset in the item text
 // just after the picture's head line, where the picture file's data goes
 // when the document is saved.
-struct T_PicturePlace {
+struct TPicturePlace {
   std::uint64_t End = 0;
   std::string PictureFile;
 };
@@ -62,7 +62,7 @@ struct T_PicturePlace {
 // document's directory (Doc.Files.Spool). For a new document the spool
 // starts with the header as it stood when the spool was made, so that Save
 // can finish the spool in place when the header is still the same.
-struct T_ItemList {
+struct TItemList {
   std::unique_ptr<char[]> Buffer;  // the items not yet in the spool
   std::size_t Capacity = 0;        // of Buffer: 1 MiB, or one item larger than that
   std::size_t Used = 0;            // bytes in Buffer
@@ -70,17 +70,17 @@ struct T_ItemList {
   std::uint64_t Size = 0;          // bytes of all items
   std::uint64_t Spooled = 0;       // bytes of the items in the spool, the first ones
   std::string Header;              // what the spool holds before the items
-  std::vector<T_PicturePlace> Pictures;  // in item order
+  std::vector<TPicturePlace> Pictures;  // in item order
   int Error = 0;                   // a failed write to the spool, fatal at the next Save
 };
 
 // The files of the document, what the fatal path cleans up: where it is,
 // the old file of an opened document (locked), and the scratch files of
 // the items and of a save in progress.
-struct T_Files {
+struct TFiles {
   // The document's directory and name, found once, when first needed:
   // by Open, by the first spooled items, or by Save.
-  platform::Place Place;
+  platform::TPlace Place;
   // An opened document, held open and locked from Open until its Save
   // ends, so that another process's Open of it waits meanwhile.
   platform::FileHandle Document = platform::NoFile;
@@ -95,9 +95,9 @@ struct TDocumentStructure;
 
 // What Open found in the document, kept for its Save: the structure's
 // places, and the stamp of the file when it was read.
-struct T_OpenedFile {
+struct TOpenedFile {
   std::shared_ptr<const TDocumentStructure> Structure;
-  platform::FileStamp Stamp;
+  platform::TFileStamp Stamp;
 };
 
 struct TRTF {
@@ -124,7 +124,7 @@ struct TRTF {
   std::uint32_t FirstColorId = 1;
   TFontNumbers FontNumbers;  // of an opened document
   TRegistryIndex Lookup;
-  T_ItemList Items;
+  TItemList Items;
   bool Active = false;
   bool IsNew = false;
   // The output format of this document, taken by Create and Open: 0 the
@@ -140,8 +140,8 @@ struct TRTF {
   std::int64_t LastShapeZ = 0;
   // Of an opened document: what the merge at Save can take instead of
   // reading the file again, while the file is still as it was.
-  T_OpenedFile Opened;
-  T_Files Files;
+  TOpenedFile Opened;
+  TFiles Files;
 };
 
 // Whether the document has items to write.

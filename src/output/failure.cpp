@@ -8,7 +8,7 @@
 namespace vandrix {
 namespace {
 
-T_Files *Watched = nullptr;
+TFiles *Watched = nullptr;
 
 [[noreturn]] void FailAt(int code, const void *address) {
   // Nothing is reported here: the process ends whatever comes of it.
@@ -21,7 +21,7 @@ T_Files *Watched = nullptr;
 
 }  // namespace
 
-void WatchOnFailure(T_Files &files) { Watched = &files; }
+void WatchOnFailure(TFiles &files) { Watched = &files; }
 
 __attribute__((noinline)) void Fail(int code) { FailAt(code, __builtin_return_address(0)); }
 

@@ -10,7 +10,7 @@
 
 namespace vandrix {
 
-struct T_Files;
+struct TFiles;
 
 // So many bytes more follow every room that is checked (ReserveItem, the
 // writer's Reserve, WrittenText), so that a miscounted piece or two land in
@@ -20,7 +20,7 @@ inline constexpr std::size_t RoomSlack = 256;
 
 // The files that the fatal path removes: those of the document that the
 // exports hold, given once.
-void WatchOnFailure(T_Files &files);
+void WatchOnFailure(TFiles &files);
 
 // Ends the process with `code`; the address reported is the caller's.
 [[noreturn]] void Fail(int code);

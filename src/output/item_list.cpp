@@ -8,7 +8,7 @@
 namespace vandrix {
 
 char *ReserveItem(TRTF &doc, std::size_t size) {
-  T_ItemList &items = doc.Items;
+  TItemList &items = doc.Items;
   if (size > SIZE_MAX / 2) Fail(RoomOverrun);  // no room is that large: its count went wrong
   std::size_t need = size + 2 + RoomSlack;    // and CR LF
   if (items.Capacity - items.Used < need) {
@@ -25,7 +25,7 @@ char *ReserveItem(TRTF &doc, std::size_t size) {
 }
 
 void CommitItem(TRTF &doc, char *end) {
-  T_ItemList &items = doc.Items;
+  TItemList &items = doc.Items;
   char *start = items.Buffer.get() + items.Used;
   if (items.Buffer == nullptr || end < start || static_cast<std::size_t>(end - start) > items.Room) Fail(RoomOverrun);
   std::memcpy(end, "\r\n", 2);
@@ -38,7 +38,7 @@ void CommitItem(TRTF &doc, char *end) {
 void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {
   std::string file(pictureFile);
   CommitItem(doc, end);
-  doc.Items.Pictures.push_back(T_PicturePlace{doc.Items.Size, std::move(file)});
+  doc.Items.Pictures.push_back(TPicturePlace{doc.Items.Size, std::move(file)});
 }
 
 }  // namespace vandrix

@@ -26,8 +26,8 @@ int FindDocumentPlace(TRTF &doc) {
 }
 
 void SpoolItems(TRTF &doc, std::string_view header) {
-  T_ItemList &items = doc.Items;
-  T_Files &files = doc.Files;
+  TItemList &items = doc.Items;
+  TFiles &files = doc.Files;
   std::string_view bytes(items.Buffer.get(), items.Used);
   items.Used = 0;
   // A buffer grown for a large item is let go; the next ReserveItem makes
@@ -58,7 +58,7 @@ void SpoolItems(TRTF &doc, std::string_view header) {
 }
 
 void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
-  T_ItemList &items = doc.Items;
+  TItemList &items = doc.Items;
   if (from < items.Spooled) {
     std::uint64_t end = to < items.Spooled ? to : items.Spooled;
     Flush(out);
@@ -72,16 +72,16 @@ void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
 }
 
 void DiscardSpool(TRTF &doc) {
-  T_Files &files = doc.Files;
+  TFiles &files = doc.Files;
   if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   files.Spool = platform::NoFile;
   files.SpoolScratch.clear();
 }
 
 void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
-  T_ItemList &items = doc.Items;
+  TItemList &items = doc.Items;
   Check(items.Error);
-  for (const T_PicturePlace &picture : items.Pictures) {
+  for (const TPicturePlace &picture : items.Pictures) {
     if (picture.End < from) continue;
     CopyItems(doc, from, picture.End, out);
     WritePictureData(out, picture.PictureFile);

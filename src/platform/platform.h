@@ -27,7 +27,7 @@ std::string FullPath(const std::string &path);
 // Where a document is: the directory that holds it, held open where the
 // system allows (so that every later step works relative to it, and a link
 // or directory swapped meanwhile changes nothing), and its name there.
-struct Place {
+struct TPlace {
   FileHandle Directory = NoFile;  // unused where the system has no such handles
   std::string Name;               // the name in Directory, or the full path without one
 };
@@ -41,8 +41,8 @@ struct Place {
 // (a directory, a pipe, a device, a socket); a loop of links is 3, "path
 // not found" (Windows itself reports 1921 there).
 // Nothing is opened for reading or writing here.
-int FindPlace(const std::string &path, Place &place);
-void ReleasePlace(Place &place);
+int FindPlace(const std::string &path, TPlace &place);
+void ReleasePlace(TPlace &place);
 
 // How long, in milliseconds, OpenLocked waits for another process's lock.
 inline constexpr int LockWait = 60000;
@@ -53,17 +53,17 @@ inline constexpr int LockWait = 60000;
 // locked is the one at the name once the lock is had: one replaced while
 // this waited is let go and the new one taken. The lock goes with the
 // handle (ReleaseDocument).
-int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file);
+int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file);
 
 // Closes a document opened by OpenLocked, and so lets its lock go. Nothing
 // is reported: the library only read it.
 void ReleaseDocument(FileHandle file);
 
 // FindPlace and OpenLocked in one: how Open opens a document.
-int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file);
+int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file);
 
 // Whether `file` is the file now at `place`.
-bool IsAt(FileHandle file, const Place &place);
+bool IsAt(FileHandle file, const TPlace &place);
 
 // Creates a new, empty scratch file beside `target`, open for reading and
 // writing. Where the file system allows it the file has no name (`scratch`
@@ -74,7 +74,7 @@ bool IsAt(FileHandle file, const Place &place);
 // give them, and its extended attributes (ACLs included). Fails as
 // replacing the target would: on anything but a regular file (5), on a
 // file that may not be written, in a directory that does not exist.
-int CreateScratch(const Place &target, FileHandle &file, std::string &scratch);
+int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
@@ -87,15 +87,15 @@ int Close(FileHandle file);
 // and number), its size and the times of its last write and last change.
 // Two stamps that are equal say the file was not written in between, as far
 // as the file system's clock can tell writes apart.
-struct FileStamp {
+struct TFileStamp {
   std::uint64_t Device = 0;
   std::uint64_t Index = 0;
   std::int64_t Size = 0;
   std::int64_t Written = 0;  // in the system's own units
   std::int64_t Changed = 0;
-  bool operator==(const FileStamp &) const = default;
+  bool operator==(const TFileStamp &) const = default;
 };
-int Stamp(FileHandle file, FileStamp &stamp);
+int Stamp(FileHandle file, TFileStamp &stamp);
 
 // Appends `size` bytes of `from`, read at `offset`, at the position of `to`,
 // inside the kernel where it can; `from`'s position is not used.
@@ -113,15 +113,15 @@ int FlushFile(FileHandle file);
 // empty for an unnamed one) in place of `target` in one step, and closes it:
 // the handle is released whatever the outcome. The other names of a file
 // with hard links keep the old content.
-int Replace(FileHandle file, const std::string &scratch, const Place &target);
+int Replace(FileHandle file, const std::string &scratch, const TPlace &target);
 
 // Returns once the directory entry of `target` is on the disk.
-int FlushDirectory(const Place &target);
+int FlushDirectory(const TPlace &target);
 
 // Closes a scratch file beside `target` that is given up and removes it
 // (`scratch` its name, empty for an unnamed one). Nothing is reported: it
 // can only go.
-void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch);
+void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch);
 
 // Reports "Runtime error NNN at XXXXXXXX" and ends the process with `code`.
 [[noreturn]] void Fatal(int code, std::uint32_t address);

@@ -88,7 +88,7 @@ std::string HiddenName(unsigned attempt) {
 // among them), then the permission bits, which chown may have cleared. The
 // owner, group and attributes are taken as far as the system allows; the
 // bits are the one thing that must be kept, and their failure is the error.
-int KeepWhatTheFileWas(int fd, const Place &target, const struct stat &st) {
+int KeepWhatTheFileWas(int fd, const TPlace &target, const struct stat &st) {
   if (fchown(fd, st.st_uid, st.st_gid) != 0) {
     int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     (void)ignored;
@@ -144,7 +144,7 @@ std::string FullPath(const std::string &path) {
   return full + path;
 }
 
-int FindPlace(const std::string &path, Place &place) {
+int FindPlace(const std::string &path, TPlace &place) {
   if (path.empty()) return PathNotFound;
   std::string name = LastName(path);
   if (NamesADirectory(name)) return AccessDenied;
@@ -192,19 +192,19 @@ int FindPlace(const std::string &path, Place &place) {
   }
 }
 
-void ReleasePlace(Place &place) {
+void ReleasePlace(TPlace &place) {
   if (place.Directory != NoFile) close(Fd(place.Directory));
   place.Directory = NoFile;
   place.Name.clear();
 }
 
-bool IsAt(FileHandle file, const Place &place) {
+bool IsAt(FileHandle file, const TPlace &place) {
   struct stat at, held;
   return fstatat(Fd(place.Directory), place.Name.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0 && fstat(Fd(file), &held) == 0 &&
          at.st_dev == held.st_dev && at.st_ino == held.st_ino;
 }
 
-int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   std::string path = InDirectory(Fd(place.Directory), place.Name);
   timespec started{};
   clock_gettime(CLOCK_MONOTONIC, &started);
@@ -255,14 +255,14 @@ void ReleaseDocument(FileHandle file) {
   if (file != NoFile) close(Fd(file));
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
   if (int error = FindPlace(path, place)) return error;
   int error = OpenLocked(place, waitMilliseconds, file);
   if (error != 0) ReleasePlace(place);
   return error;
 }
 
-int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
+int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) {
   int dir = Fd(target.Directory);
   std::string path = InDirectory(dir, target.Name);
   mode_t mode = 0666;  // less the umask, as for any new file
@@ -329,7 +329,7 @@ int Seek(FileHandle file, std::int64_t position) {
   return 0;
 }
 
-int Stamp(FileHandle file, FileStamp &stamp) {
+int Stamp(FileHandle file, TFileStamp &stamp) {
   struct stat st;
   if (fstat(Fd(file), &st) != 0) return ErrorNumber(errno, "");
   stamp.Device = static_cast<std::uint64_t>(st.st_dev);
@@ -388,7 +388,7 @@ int FlushFile(FileHandle file) {
   return 0;
 }
 
-int Replace(FileHandle file, const std::string &scratch, const Place &target) {
+int Replace(FileHandle file, const std::string &scratch, const TPlace &target) {
   int dir = Fd(target.Directory);
   std::string path = InDirectory(dir, target.Name);
   int error = 0;
@@ -427,7 +427,7 @@ int Replace(FileHandle file, const std::string &scratch, const Place &target) {
   return error != 0 ? error : closed;
 }
 
-int FlushDirectory(const Place &target) {
+int FlushDirectory(const TPlace &target) {
   int fd = openat(Fd(target.Directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return ErrorNumber(errno, target.Name);
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
@@ -436,7 +436,7 @@ int FlushDirectory(const Place &target) {
   return error;
 }
 
-void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch) {
+void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
   if (file != NoFile) close(Fd(file));
   if (!scratch.empty() && target.Directory != NoFile) unlinkat(Fd(target.Directory), scratch.c_str(), 0);
 }

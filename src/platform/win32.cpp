@@ -62,7 +62,7 @@ std::string FullPath(const std::string &path) {
 // Windows has no directory handles to work relative to: the place is the
 // full path. Links are followed by the system as it follows them, which
 // makes only users with the privilege to create links able to plant one.
-int FindPlace(const std::string &path, Place &place) {
+int FindPlace(const std::string &path, TPlace &place) {
   if (path.empty()) return PathNotFound;
   // The device namespace ("\\.\pipe\...", "\\.\COM1") names no file.
   if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return AccessDenied;
@@ -85,12 +85,12 @@ int FindPlace(const std::string &path, Place &place) {
   return 0;
 }
 
-void ReleasePlace(Place &place) {
+void ReleasePlace(TPlace &place) {
   place.Directory = NoFile;
   place.Name.clear();
 }
 
-bool IsAt(FileHandle file, const Place &place) {
+bool IsAt(FileHandle file, const TPlace &place) {
   HANDLE there = CreateFileA(place.Name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (there == INVALID_HANDLE_VALUE) return false;
@@ -101,7 +101,7 @@ bool IsAt(FileHandle file, const Place &place) {
   return same;
 }
 
-int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   DWORD started = GetTickCount();
   for (;;) {
     // Shared for deleting too, so that the Save that replaces the document
@@ -145,7 +145,7 @@ void ReleaseDocument(FileHandle file) {
   if (file != NoFile) CloseHandle(Handle(file));  // and the lock with it
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
   if (int error = FindPlace(path, place)) return error;
   int error = OpenLocked(place, waitMilliseconds, file);
   if (error != 0) ReleasePlace(place);
@@ -164,7 +164,7 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return 0;
 }
 
-int CreateScratch(const Place &place, FileHandle &file, std::string &scratch) {
+int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
   const std::string &target = place.Name;
   if (target.empty()) return PathNotFound;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -223,7 +223,7 @@ int Seek(FileHandle file, std::int64_t position) {
   return 0;
 }
 
-int Stamp(FileHandle file, FileStamp &stamp) {
+int Stamp(FileHandle file, TFileStamp &stamp) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(Handle(file), &info)) return LastError();
   auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
@@ -268,7 +268,7 @@ int FlushFile(FileHandle file) {
   return 0;
 }
 
-int Replace(FileHandle file, const std::string &scratch, const Place &place) {
+int Replace(FileHandle file, const std::string &scratch, const TPlace &place) {
   const std::string &target = place.Name;
   int closed = Close(file);
   if (closed != 0) return closed;
@@ -288,9 +288,9 @@ int Replace(FileHandle file, const std::string &scratch, const Place &place) {
 }
 
 // The directory entry is written through by ReplaceFileA and MoveFileExA.
-int FlushDirectory(const Place &) { return 0; }
+int FlushDirectory(const TPlace &) { return 0; }
 
-void DiscardScratch(const Place &, FileHandle file, const std::string &scratch) {
+void DiscardScratch(const TPlace &, FileHandle file, const std::string &scratch) {
   if (file != NoFile) CloseHandle(Handle(file));
   if (!scratch.empty()) DeleteFileA(scratch.c_str());
 }

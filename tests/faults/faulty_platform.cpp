@@ -16,27 +16,27 @@ using vandrix::platform::FileHandle;
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
 std::string FullPath(const std::string &path);
 // The place of platform.h compiled under the other name: the same layout.
-struct Place;
-int FindPlace(const std::string &path, Place &place);
-void ReleasePlace(Place &place);
-int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file);
-int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file);
-bool IsAt(FileHandle file, const Place &place);
+struct TPlace;
+int FindPlace(const std::string &path, TPlace &place);
+void ReleasePlace(TPlace &place);
+int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file);
+int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file);
+bool IsAt(FileHandle file, const TPlace &place);
 void ReleaseDocument(FileHandle file);
-int CreateScratch(const Place &target, FileHandle &file, std::string &scratch);
+int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
 int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
 // The stamp of platform.h compiled under the other name: the same layout.
-struct FileStamp;
-int Stamp(FileHandle file, FileStamp &stamp);
+struct TFileStamp;
+int Stamp(FileHandle file, TFileStamp &stamp);
 int Close(FileHandle file);
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
 void StartWriteback(FileHandle file);
 int FlushFile(FileHandle file);
-int Replace(FileHandle file, const std::string &scratch, const Place &target);
-int FlushDirectory(const Place &target);
-void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch);
+int Replace(FileHandle file, const std::string &scratch, const TPlace &target);
+int FlushDirectory(const TPlace &target);
+void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch);
 [[noreturn]] void Fatal(int code, std::uint32_t address);
 }  // namespace vandrix_posix::platform
 
@@ -107,32 +107,32 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return Outcome(real::OpenExisting(path, forWriting, file));
 }
 
-const real::Place &Real(const Place &place) { return reinterpret_cast<const real::Place &>(place); }
-real::Place &Real(Place &place) { return reinterpret_cast<real::Place &>(place); }
+const real::TPlace &Real(const TPlace &place) { return reinterpret_cast<const real::TPlace &>(place); }
+real::TPlace &Real(TPlace &place) { return reinterpret_cast<real::TPlace &>(place); }
 
 // Where a name stands is looked up, not changed: passed through uncounted.
 std::string FullPath(const std::string &path) { return real::FullPath(path); }
-void ReleasePlace(Place &place) { real::ReleasePlace(Real(place)); }
-bool IsAt(FileHandle file, const Place &place) { return real::IsAt(file, Real(place)); }
+void ReleasePlace(TPlace &place) { real::ReleasePlace(Real(place)); }
+bool IsAt(FileHandle file, const TPlace &place) { return real::IsAt(file, Real(place)); }
 // Letting a document go reports nothing: passed through uncounted.
 void ReleaseDocument(FileHandle file) { real::ReleaseDocument(file); }
 
-int FindPlace(const std::string &path, Place &place) {
+int FindPlace(const std::string &path, TPlace &place) {
   if (int error = Enter("FindPlace")) return error;
   return Outcome(real::FindPlace(path, Real(place)));
 }
 
-int OpenLocked(const Place &place, int waitMilliseconds, FileHandle &file) {
+int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   if (int error = Enter("OpenLocked")) return error;
   return Outcome(real::OpenLocked(Real(place), waitMilliseconds, file));
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, Place &place, FileHandle &file) {
+int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
   if (int error = Enter("OpenDocument")) return error;
   return Outcome(real::OpenDocument(path, waitMilliseconds, Real(place), file));
 }
 
-int CreateScratch(const Place &target, FileHandle &file, std::string &scratch) {
+int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) {
   if (int error = Enter("CreateScratch")) return error;
   return Outcome(real::CreateScratch(Real(target), file, scratch));
 }
@@ -155,9 +155,9 @@ int Seek(FileHandle file, std::int64_t position) {
   return Outcome(real::Seek(file, position));
 }
 
-int Stamp(FileHandle file, FileStamp &stamp) {
+int Stamp(FileHandle file, TFileStamp &stamp) {
   if (int error = Enter("Stamp")) return error;
-  return Outcome(real::Stamp(file, reinterpret_cast<real::FileStamp &>(stamp)));
+  return Outcome(real::Stamp(file, reinterpret_cast<real::TFileStamp &>(stamp)));
 }
 
 int Close(FileHandle file) {
@@ -182,7 +182,7 @@ int FlushFile(FileHandle file) {
 }
 
 // A failing replacement still releases the handle, as the real one does.
-int Replace(FileHandle file, const std::string &scratch, const Place &target) {
+int Replace(FileHandle file, const std::string &scratch, const TPlace &target) {
   if (int error = Enter("Replace")) {
     real::Close(file);
     return error;
@@ -190,7 +190,7 @@ int Replace(FileHandle file, const std::string &scratch, const Place &target) {
   return Outcome(real::Replace(file, scratch, Real(target)));
 }
 
-int FlushDirectory(const Place &target) {
+int FlushDirectory(const TPlace &target) {
   if (int error = Enter("FlushDirectory")) return error;
   return Outcome(real::FlushDirectory(Real(target)));
 }
@@ -199,7 +199,7 @@ int FlushDirectory(const Place &target) {
 void StartWriteback(FileHandle file) { real::StartWriteback(file); }
 
 // Giving up a scratch file reports nothing: it is passed through uncounted.
-void DiscardScratch(const Place &target, FileHandle file, const std::string &scratch) {
+void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
   real::DiscardScratch(Real(target), file, scratch);
 }
 
