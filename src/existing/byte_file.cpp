@@ -29,7 +29,7 @@ std::string_view Refill(TByteFile &file) {
   Check(platform::Seek(file.File, file.Position));
   std::size_t got = 0;
   Check(platform::Read(file.File, file.Buffer.get(), TByteFile::Capacity, got));
-  if (got == 0) Fail(100);  // the file is shorter than it was when opened
+  if (got == 0) Fail(ReadPastEnd);  // the file is shorter than it was when opened
   // Bytes beyond the size taken at opening are not the document's.
   std::int64_t left = file.Size - file.Position;
   if (static_cast<std::int64_t>(got) > left) got = static_cast<std::size_t>(left);

@@ -59,7 +59,7 @@ void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offse
   while (size > 0) {
     std::int64_t n = size < Step ? size : Step;
     int error = platform::CopyRange(from, offset, n, writer.File);
-    Check(error == 38 ? 100 : error);  // 38: the file ended first
+    Check(error == HandleEndOfFile ? ReadPastEnd : error);  // the file ended first
     offset += n;
     size -= n;
     Written(writer, static_cast<std::size_t>(n));
