@@ -7,12 +7,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,17 +43,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Header = "{\\rtf1\\ansicpg1251\r\n";
-const std::string NoMargins = "\\margl0\\margr0\\margt0\\margb0\r\n";
 const std::string Old = "{\\rtf1 old\\par\r\n}\r\n";
-// What goes before the new items of an opened document.
-const std::string Plain = "\r\n\\pard\\plain\r\n";
 
-// A text box with every option off at 0, 0 of size 10 x 10.
-std::string PlainBox(const std::string &keywords, const std::string &text) {
-  return "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright10\\shpbottom10{\\shptxt{\\sp{\\sn fline}{\\sv 0}}" + keywords +
-         " " + text + " \\par}}}";
+const std::string Long(100000, 'n');
+const std::string LongName(100000, 'F');
+
+// A document of `lines` lines with groups but neither table.
+std::string LargeDocumentLines(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "{\\b word} plain text of the line\\par\r\n";
+  return text;
 }
+const int LargeLines = 1400000;
+const std::string &LargeLinesText() {
+  static const std::string text = LargeDocumentLines(LargeLines);
+  return text;
+}
+
+// A document with its long runs, which are the test's own input, each put
+// as one short mark, so that its reference file stays small: a run that
+// came out longer or shorter stays in place and shows.
+std::string Elided(std::string bytes) {
+  const std::pair<const std::string *, const char *> runs[] = {
+      {&LargeLinesText(), "<the 1400000 lines of the old document>"},
+      {&LongName, "<100000 times F>"},
+      {&Long, "<100000 times n>"}};
+  for (const auto &[run, mark] : runs) {
+    for (std::size_t at = bytes.find(*run); at != std::string::npos; at = bytes.find(*run, at + std::strlen(mark))) {
+      bytes.replace(at, run->size(), mark);
+    }
+  }
+  return bytes;
+}
+
+// What is left of the document a case looks at.
+enum class After {
+  Absent,      // no such file
+  Unchanged,   // the bytes that the case's setup wrote
+  AsExpected,  // tests/expected/abi/<the case's name>.rtf, with its long runs elided
+};
 
 struct InputCase {
   const char *what;
@@ -55,15 +89,19 @@ struct InputCase {
   std::function<void()> calls;  // run in a child process
   int exitCode;                 // 0: the calls return
   const char *document;         // the file to look at afterwards
-  std::function<std::string()> expected;  // its bytes afterwards; empty: it does not exist
+  After after;
+  std::string unchanged = "";   // for After::Unchanged
 };
 
 void PrintTo(const InputCase &c, std::ostream *out) { *out << c.what; }
 
-void Nothing() {}
+std::string CaseName(const char *what) {
+  std::string name;
+  for (const char *p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
 
-const std::string Long(100000, 'n');
-const std::string LongName(100000, 'F');
+void Nothing() {}
 
 class BadInput : public ::testing::TestWithParam<InputCase> {};
 
@@ -82,11 +120,16 @@ TEST_P(BadInput, BehavesAsTheRulesSay) {
   } else {
     EXPECT_TRUE(IsFatalLine(run.stderrText, c.exitCode)) << run.stderrText;
   }
-  std::string expected = c.expected();
-  if (expected.empty()) {
-    EXPECT_FALSE(fs::exists(c.document));
-  } else {
-    EXPECT_TRUE(SameBytes(ReadFile(c.document), expected));
+  switch (c.after) {
+    case After::Absent:
+      EXPECT_FALSE(fs::exists(c.document));
+      break;
+    case After::Unchanged:
+      EXPECT_TRUE(SameBytes(ReadFile(c.document), c.unchanged));
+      break;
+    case After::AsExpected:
+      EXPECT_TRUE(SameAsExpected(Elided(ReadFile(c.document)), "abi/" + CaseName(c.what) + ".rtf"));
+      break;
   }
   // A document may itself bear a scratch file's name; nothing else may.
   std::string own = fs::exists(c.document) && std::string(c.document).rfind(".vandrix-", 0) == 0
@@ -104,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WritePage();
                     Save();
                   },
-                  3, "doc.rtf", [] { return std::string(Old); }},
+                  3, "doc.rtf", After::Unchanged, Old},
         InputCase{"null document name for Open", [] { WriteFile("doc.rtf", Old); },
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
@@ -112,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WritePage();
                     Save();  // no document is active
                   },
-                  0, "doc.rtf", [] { return std::string(Old); }},
+                  0, "doc.rtf", After::Unchanged, Old},
+        // Three boxes: no font and no text, no font, no text.
         InputCase{"null font name and null text", Nothing,
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
@@ -121,21 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, "Arial", nullptr);
                     Save();
                   },
-                  0, "doc.rtf", [] { return std::string(Header + "{\\fonttbl\r\n{\\f0 Arial}\r\n}\r\n" + NoMargins + PlainBox("", "") + "\r\n" +
-                      PlainBox("", "text") + "\r\n" + PlainBox("\\f0", "") + "\r\n}\r\n"); }},
+                  0, "doc.rtf", After::AsExpected},
         InputCase{"null picture path", [] { WriteFile("doc.rtf", Old); },
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
                     WriteImage(0, 0, 10, 10, nullptr, 2);
                     Save();
                   },
-                  3, "doc.rtf", [] { return std::string(Old); }},
+                  3, "doc.rtf", After::Unchanged, Old},
         InputCase{"empty document name for Open", Nothing,
                   [] {
                     Open("", 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, "doc.rtf", [] { return std::string(""); }},
+                  0, "doc.rtf", After::Absent},
         // 100,000 characters in each string argument.
         InputCase{"long document name for Create", [] { WriteFile("doc.rtf", Old); },
                   [] {
@@ -143,33 +186,33 @@ INSTANTIATE_TEST_SUITE_P(
                     WritePage();
                     Save();
                   },
-                  206, "doc.rtf", [] { return std::string(Old); }},
+                  206, "doc.rtf", After::Unchanged, Old},
         InputCase{"long document name for Open", [] { WriteFile("doc.rtf", Old); },
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
                     Open(Long.c_str(), 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, "doc.rtf", [] { return std::string(Old); }},
+                  0, "doc.rtf", After::Unchanged, Old},
         InputCase{"long picture path", [] { WriteFile("doc.rtf", Old); },
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
                     WriteImage(0, 0, 10, 10, Long.c_str(), 2);
                     Save();
                   },
-                  206, "doc.rtf", [] { return std::string(Old); }},
+                  206, "doc.rtf", After::Unchanged, Old},
+        // The font and the text whole, and the imported font found by its
+        // name: no second entry.
         InputCase{"long font name and text, saved, opened and saved again", Nothing,
                   [] {
                     Create("doc.rtf", 0, 0, 0, 0);
                     WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, LongName.c_str(), Long.c_str());
                     Save();
                     Open("doc.rtf", 0, 0, 0, 0, 0);
-                    // The imported font is found by its name: no second entry.
                     WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, LongName.c_str(), "again");
                     Save();
                   },
-                  0, "doc.rtf", [] { return std::string(Header + "{\\fonttbl\r\n{\\f0 " + LongName + "}\r\n}\r\n" + NoMargins +
-                      PlainBox("\\f0", Long) + "\r\n" + Plain + PlainBox("\\f0", "again") + "\r\n}\r\n"); }},
+                  0, "doc.rtf", After::AsExpected},
         // Names of the library's own files.
         InputCase{"document named like a scratch file", Nothing,
                   [] {
@@ -179,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Open(".vandrix-00000000.tmp", 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, ".vandrix-00000000.tmp", [] { return Header + NoMargins + "\\page\r\n" + Plain + "\\page\r\n}\r\n"; }},
+                  0, ".vandrix-00000000.tmp", After::AsExpected},
         InputCase{"opened document named tmp.dat", [] { WriteFile("tmp.dat", Old); },
                   [] {
                     Open("tmp.dat", 0, 0, 0, 0, 1);
                     Save();
                   },
-                  0, "tmp.dat", [] { return "{\\rtf1 old\\par\r\n" + Plain + "\\page\r\n}\r\n"; }},
+                  0, "tmp.dat", After::AsExpected},
         // Save twice: the second one touches no file, not even a removed one.
         InputCase{"Save twice", Nothing,
                   [] {
@@ -199,18 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Save();
                     fs::rename("kept.rtf", "doc.rtf");
                   },
-                  0, "doc.rtf", [] { return Header + NoMargins + "\\page\r\n" + Plain + "\\page\r\n}\r\n"; }}),
-    [](const auto &info) {
-      std::string name;
-      for (const char *p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+                  0, "doc.rtf", After::AsExpected}),
+    [](const auto &info) { return CaseName(info.param.what); });
 
 // Odd existing documents, opened, given a font and a colour, and saved.
-const std::string Box = PlainBox("\\f0\\cf1", "x");
-const std::string Fonts = "{\\fonttbl\r\n{\\f0 Arial}\r\n}\r\n";
-const std::string Colours = "{\\colortbl;\r\n\\red1\\green2\\blue3;\r\n}\r\n";
-
 void AddToOpened(const char *name) {
   Open(name, 0, 0, 0, 0, 0);
   GetColorID(1, 2, 3);
@@ -218,41 +253,35 @@ void AddToOpened(const char *name) {
   Save();
 }
 
-// A document of `lines` lines with groups but neither table.
-void WriteLargeDocument(const char *name, int lines) {
-  std::ofstream out(name, std::ios::binary);
-  out << "{\\rtf1\\ansi\r\n";
-  for (int i = 0; i < lines; ++i) out << "{\\b word} plain text of the line\\par\r\n";
-  out << "}\r\n";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     OddDocuments, BadInput,
     ::testing::Values(
         // A file that is not RTF is not opened: Save writes nothing into it.
         InputCase{"plain text", [] { WriteFile("doc.rtf", "plain text\r\n"); }, [] { AddToOpened("doc.rtf"); }, 0,
-                  "doc.rtf", [] { return std::string("plain text\r\n"); }},
+                  "doc.rtf", After::Unchanged, "plain text\r\n"},
         InputCase{"only an opening brace", [] { WriteFile("doc.rtf", "{"); }, [] { AddToOpened("doc.rtf"); }, 0,
-                  "doc.rtf", [] { return std::string("{"); }},
-        // Both tables go before the first group after the opening brace.
-        InputCase{"50 MB without a table", [] { WriteLargeDocument("doc.rtf", 1400000); },
-                  [] { AddToOpened("doc.rtf"); }, 0, "doc.rtf", [] {
-                    std::string lines;
-                    for (int i = 0; i < 1400000; ++i) lines += "{\\b word} plain text of the line\\par\r\n";
-                    return "{\\rtf1\\ansi\r\n" + Fonts + Colours + lines + Plain + Box + "\r\n}\r\n";
-                  }}),
-    [](const auto &info) {
-      std::string name;
-      for (const char *p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
-
+                  "doc.rtf", After::Unchanged, "{"},
+        // Both tables go before the first group after the opening brace,
+        // and the old lines stay whole between them and the new box.
+        InputCase{"50 MB without a table",
+                  [] { WriteFile("doc.rtf", "{\\rtf1\\ansi\r\n" + LargeLinesText() + "}\r\n"); },
+                  [] { AddToOpened("doc.rtf"); }, 0, "doc.rtf", After::AsExpected}),
+    [](const auto &info) { return CaseName(info.param.what); });
 
 // Every 32-bit extreme in every numeric argument of every export, one
-// argument at a time, the others at ordinary values. Each call is followed
-// by Save; the document must be what the rules make of the values: 16-bit
-// arguments keep their low 16 bits, sums and the doubled font size wrap
-// around in 32 bits, 16-bit picture edges add up without wrapping.
+// argument at a time, the others at ordinary values, in both formats. Each
+// call is followed by Save, and two things are checked of each document:
+//
+// - the numbers that the header promises, read out of the document: each
+//   keyword or shape property that an argument sets holds the decimal of
+//   what the rules make of the value (16-bit arguments keep their low 16
+//   bits, sums and the doubled font size wrap around in 32 bits, 16-bit
+//   picture edges add up without wrapping), and the optional ones are
+//   there exactly when the argument asks for them;
+// - the whole bytes of every document, against the reference file of the
+//   export and the format in tests/expected/extremes/ (each case a line
+//   "== argument N = VALUE" and then the document), which was written by
+//   the library (VANDRIX_WRITE_EXPECTED=1) and read through once.
 const std::int32_t Extremes[] = {INT32_MIN, INT32_MIN + 1, -65537, -65536, -1, 0, 1, 65535, 65536, 65537, INT32_MAX - 1, INT32_MAX};
 
 using Args = std::vector<std::int32_t>;
@@ -263,218 +292,221 @@ std::int64_t Sum32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-std::string Edges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  return "{\\shp{\\*\\shpinst\\shpleft" + D(left) + "\\shptop" + D(top) + "\\shpright" + D(right) + "\\shpbottom" + D(bottom);
+// The control words of a document with their numbers ("" for none), and
+// its shape properties {\sp{\sn NAME}{\sv VALUE}} with their values.
+struct Read {
+  std::multimap<std::string, std::string> words, properties;
+};
+
+Read ReadNumbers(const std::string &doc) {
+  Read read;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    if (doc[i] != '\\' || i + 1 >= doc.size() || !std::isalpha(static_cast<unsigned char>(doc[i + 1]))) continue;
+    std::size_t end = i + 1;
+    while (end < doc.size() && std::isalpha(static_cast<unsigned char>(doc[end]))) ++end;
+    std::size_t digits = end < doc.size() && doc[end] == '-' ? end + 1 : end, number = digits;
+    while (number < doc.size() && std::isdigit(static_cast<unsigned char>(doc[number]))) ++number;
+    if (number == digits) number = end;  // a '-' without digits is text
+    read.words.emplace(doc.substr(i + 1, end - i - 1), doc.substr(end, number - end));
+    i = number - 1;
+  }
+  const std::string sn = "{\\sp{\\sn ", sv = "}{\\sv ";
+  for (std::size_t at = doc.find(sn); at != std::string::npos; at = doc.find(sn, at + 1)) {
+    std::size_t name = at + sn.size(), value = doc.find(sv, name), close = doc.find('}', value + sv.size());
+    if (value == std::string::npos || close == std::string::npos) break;
+    read.properties.emplace(doc.substr(name, value - name), doc.substr(value + sv.size(), close - value - sv.size()));
+  }
+  return read;
 }
 
-std::string Property(const char *name, std::int64_t value) {
-  return std::string("{\\sp{\\sn ") + name + "}{\\sv " + D(value) + "}}";
+// One promise about a document: the values that a control word (or a
+// shape property) takes in it, once each; none for one that must be absent.
+struct Promise {
+  bool property;
+  std::string name;
+  std::vector<std::string> values;
+};
+
+Promise Word(const std::string &name, std::int64_t value) { return {false, name, {D(value)}}; }
+Promise Flag(const std::string &name, bool there) { return {false, name, there ? std::vector<std::string>{""} : std::vector<std::string>{}}; }
+Promise WordIf(const std::string &name, bool there, std::int64_t value) {
+  return {false, name, there ? std::vector<std::string>{D(value)} : std::vector<std::string>{}};
+}
+Promise Property(const std::string &name, std::int64_t value) { return {true, name, {D(value)}}; }
+Promise PropertyIf(const std::string &name, bool there, std::int64_t value) {
+  return {true, name, there ? std::vector<std::string>{D(value)} : std::vector<std::string>{}};
+}
+Promise Absent(const std::string &name) { return {false, name, {}}; }
+
+::testing::AssertionResult Keeps(const Read &read, const Promise &p) {
+  const auto &map = p.property ? read.properties : read.words;
+  std::vector<std::string> got;
+  for (auto [at, end] = map.equal_range(p.name); at != end; ++at) got.push_back(at->second);
+  if (got == p.values) return ::testing::AssertionSuccess();
+  auto list = [](const std::vector<std::string> &values) {
+    std::string text = "{";
+    for (const std::string &v : values) text += (text.size() > 1 ? ", " : "") + (v.empty() ? "(no number)" : v);
+    return text + "}";
+  };
+  return ::testing::AssertionFailure() << (p.property ? "shape property " : "\\") << p.name << ": " << list(got)
+                                       << ", promised " << list(p.values);
 }
 
-std::string TextBoxLine(const Args &a) {
-  std::string line = Edges(a[7], a[8], Sum32(a[7], a[9]), Sum32(a[8], a[10])) + "{\\shptxt";
-  if (a[6] != 0) line += Property("fillColor", a[6]);
-  line += "{\\sp{\\sn fline}{\\sv 0}}";
-  if (U16(a[3]) == 1) line += "\\qr";
-  if (U16(a[3]) == 2) line += "\\qc";
-  if (U16(a[0]) != 0) line += "\\ul";
-  if (U16(a[1]) != 0) line += "\\b";
-  if (U16(a[2]) != 0) line += "\\i";
-  if (a[4] != 0) line += "\\fs" + D(Sum32(a[4], a[4]));
-  if (a[5] != 0) line += "\\cf" + D(a[5]);
-  return line + " t \\par}}}";
+// The edges of a shape.
+std::vector<Promise> Edges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  return {Word("shpleft", left), Word("shptop", top), Word("shpright", right), Word("shpbottom", bottom)};
 }
 
-std::string RectLine(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h, std::int32_t line,
-                     std::int32_t fill, std::int32_t width) {
-  std::string text = Edges(l, t, Sum32(l, w), Sum32(t, h)) + "{\\shptxt" + Property("fillColor", fill) +
-                     Property("lineColor", line);
-  if (width != 0) text += Property("lineWidth", width);
-  return text + "}}}";
+std::vector<Promise> operator+(std::vector<Promise> a, const std::vector<Promise> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
-std::string PictureLine(const Args &a) {
-  const char *keyword = U16(a[4]) == 1 ? "\\jpegblip" : U16(a[4]) == 2 ? "\\pngblip" : U16(a[4]) == 4 ? "\\emfblip" : "\\wmetafile8";
-  return Edges(U16(a[0]), U16(a[1]), U16(a[0]) + U16(a[2]), U16(a[1]) + U16(a[3])) +
-         "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict" + keyword +
-         "\r\n00AB}}}}}";
-}
-
-std::string NewDocument(const std::string &lines) { return Header + NoMargins + lines + "}\r\n"; }
+enum Format { Classic = 0, Standard = 1 };
+const char *const FormatNames[] = {"classic", "standard"};
 
 struct Export {
   const char *name;
   Args ordinary;
+  bool standardToo;  // whether the standard format writes its items its own way
   std::function<std::int64_t(const Args &)> call;  // between Create and Save
-  std::function<std::string(const Args &)> document;
+  std::function<std::vector<Promise>(const Args &, Format)> promises;
   std::function<std::int64_t(const Args &)> result;  // null: the result has no meaning
 };
 
 const std::string OpenedBefore = "{\\rtf1 x\r\n}\r\n";
 
 const Export Exports[] = {
-    {"WriteText", {0, 0, 0, 0, 0, 0, 0, 1000, 1000, 10, 10},
+    {"WriteText", {0, 0, 0, 0, 0, 0, 0, 1000, 1000, 10, 10}, true,
      [](const Args &a) -> std::int64_t {
        return WriteText(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], nullptr, "t");
      },
-     [](const Args &a) { return NewDocument(TextBoxLine(a) + "\r\n"); }, [](const Args &) -> std::int64_t { return 0; }},
-    {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0},
+     [](const Args &a, Format) {
+       return Edges(a[7], a[8], Sum32(a[7], a[9]), Sum32(a[8], a[10])) +
+              std::vector<Promise>{Flag("ul", U16(a[0]) != 0), Flag("b", U16(a[1]) != 0), Flag("i", U16(a[2]) != 0),
+                                   Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2),
+                                   WordIf("fs", a[4] != 0, Sum32(a[4], a[4])), WordIf("cf", a[5] != 0, a[5]),
+                                   PropertyIf("fillColor", a[6] != 0, a[6]), Absent("f")};
+     },
+     [](const Args &) -> std::int64_t { return 0; }},
+    {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0}, true,
      [](const Args &a) -> std::int64_t { return WriteRect(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); },
-     [](const Args &a) { return NewDocument(RectLine(a[0], a[1], a[2], a[3], a[4], a[5], a[6]) + "\r\n"); }, nullptr},
-    {"WriteHorizLine", {1000, 1000, 10, 0, 0},
+     [](const Args &a, Format) {
+       return Edges(a[0], a[1], Sum32(a[0], a[2]), Sum32(a[1], a[3])) +
+              std::vector<Promise>{Property("fillColor", a[5]), Property("lineColor", a[4]),
+                                   PropertyIf("lineWidth", a[6] != 0, a[6])};
+     },
+     nullptr},
+    // A line: in the classic format a rectangle with a white fill.
+    {"WriteHorizLine", {1000, 1000, 10, 0, 0}, true,
      [](const Args &a) -> std::int64_t { return WriteHorizLine(a[0], a[1], a[2], a[3], a[4]); },
-     [](const Args &a) { return NewDocument(RectLine(a[0], a[1], a[2], 0, a[3], 16777215, a[4]) + "\r\n"); }, nullptr},
-    {"WriteVertLine", {1000, 1000, 10, 0, 0},
+     [](const Args &a, Format format) {
+       return Edges(a[0], a[1], Sum32(a[0], a[2]), a[1]) +
+              std::vector<Promise>{PropertyIf("fillColor", format == Classic, 16777215), Property("lineColor", a[3]),
+                                   PropertyIf("lineWidth", a[4] != 0, a[4])};
+     },
+     nullptr},
+    {"WriteVertLine", {1000, 1000, 10, 0, 0}, true,
      [](const Args &a) -> std::int64_t { return WriteVertLine(a[0], a[1], a[2], a[3], a[4]); },
-     [](const Args &a) { return NewDocument(RectLine(a[0], a[1], 0, a[2], a[3], 16777215, a[4]) + "\r\n"); }, nullptr},
-    {"WriteImage", {1000, 1000, 10, 10, 2},
+     [](const Args &a, Format format) {
+       return Edges(a[0], a[1], a[0], Sum32(a[1], a[2])) +
+              std::vector<Promise>{PropertyIf("fillColor", format == Classic, 16777215), Property("lineColor", a[3]),
+                                   PropertyIf("lineWidth", a[4] != 0, a[4])};
+     },
+     nullptr},
+    {"WriteImage", {1000, 1000, 10, 10, 2}, true,
      [](const Args &a) -> std::int64_t { return WriteImage(a[0], a[1], a[2], a[3], "picture.png", a[4]); },
-     [](const Args &a) { return NewDocument(PictureLine(a) + "\r\n"); }, nullptr},
-    {"WriteWMF", {0, 0, 0, 0, 0},
+     [](const Args &a, Format format) {
+       std::int64_t kind = U16(a[4]);
+       return Edges(U16(a[0]), U16(a[1]), U16(a[0]) + U16(a[2]), U16(a[1]) + U16(a[3])) +
+              std::vector<Promise>{Flag("jpegblip", kind == 1), Flag("pngblip", kind == 2), Flag("emfblip", kind == 4),
+                                   WordIf("wmetafile", kind != 1 && kind != 2 && kind != 4, 8),
+                                   WordIf("picwgoal", format == Standard, U16(a[2])),
+                                   WordIf("pichgoal", format == Standard, U16(a[3]))};
+     },
+     nullptr},
+    {"WriteWMF", {0, 0, 0, 0, 0}, false,
      [](const Args &a) -> std::int64_t {
        WriteWMF(a[0], a[1], a[2], a[3], a[4]);
        return 0;
      },
-     [](const Args &) { return NewDocument(""); }, nullptr},
-    {"GetColorID", {1, 2, 3},
+     [](const Args &, Format) { return std::vector<Promise>{Absent("shp"), Absent("pict")}; }, nullptr},
+    {"GetColorID", {1, 2, 3}, false,
      [](const Args &a) -> std::int64_t { return GetColorID(a[0], a[1], a[2]); },
-     [](const Args &a) {
-       return Header + "{\\colortbl;\r\n\\red" + D(U16(a[0])) + "\\green" + D(U16(a[1])) + "\\blue" + D(U16(a[2])) +
-              ";\r\n}\r\n" + NoMargins + "}\r\n";
+     [](const Args &a, Format) {
+       return std::vector<Promise>{Word("red", U16(a[0])), Word("green", U16(a[1])), Word("blue", U16(a[2]))};
      },
      [](const Args &) -> std::int64_t { return 1; }},
-    {"getrgbcolorid", {1, 2, 3},
+    {"getrgbcolorid", {1, 2, 3}, false,
      [](const Args &a) -> std::int64_t { return getrgbcolorid(a[0], a[1], a[2]); },
-     [](const Args &) { return NewDocument(""); },
+     [](const Args &, Format) { return std::vector<Promise>{Absent("colortbl"), Absent("red")}; },
      [](const Args &a) -> std::int64_t { return (a[0] & 255) + 256 * (a[1] & 255) + 65536 * (a[2] & 255); }},
     // Create's margins: the call replaces the test's own Create.
-    {"Create", {0, 0, 0, 0},
+    {"Create", {0, 0, 0, 0}, false,
      [](const Args &a) -> std::int64_t { return Create("doc.rtf", a[0], a[1], a[2], a[3]); },
-     [](const Args &a) {
-       return Header + "\\margl" + D(U16(a[0])) + "\\margr" + D(U16(a[1])) + "\\margt" + D(U16(a[2])) + "\\margb" +
-              D(U16(a[3])) + "\r\n}\r\n";
+     [](const Args &a, Format) {
+       return std::vector<Promise>{Word("margl", U16(a[0])), Word("margr", U16(a[1])), Word("margt", U16(a[2])),
+                                   Word("margb", U16(a[3]))};
      },
      nullptr},
     // Open's four unused arguments and its 16-bit new-page flag.
-    {"Open", {0, 0, 0, 0, 0},
+    {"Open", {0, 0, 0, 0, 0}, false,
      [](const Args &a) -> std::int64_t {
        WriteFile("doc.rtf", OpenedBefore);
        return Open("doc.rtf", a[0], a[1], a[2], a[3], a[4]);
      },
-     [](const Args &a) { return "{\\rtf1 x\r\n" + (U16(a[4]) != 0 ? Plain + "\\page\r\n" : "") + "}\r\n"; },
-     nullptr},
+     [](const Args &a, Format) { return std::vector<Promise>{Flag("page", U16(a[4]) != 0)}; }, nullptr},
 };
 
-TEST(NumericExtremes, EveryArgumentOfEveryExport) {
+// The case that a reference file's text at `offset` belongs to.
+std::string CaseAt(const std::string &text, std::size_t offset) {
+  std::size_t header = text.rfind("== ", std::min(offset, text.size()));
+  return header == std::string::npos ? "(before the first case)" : text.substr(header, text.find('\n', header) - header);
+}
+
+void EveryArgumentOfEveryExport(Format format) {
   ScratchDirectory dir;
   WriteFile("picture.png", std::string("\x00\xAB", 2));
   int cases = 0;
   for (const Export &e : Exports) {
+    if (format == Standard && !e.standardToo) continue;
+    std::string documents;
     for (std::size_t i = 0; i < e.ordinary.size(); ++i) {
       for (std::int32_t value : Extremes) {
         Args args = e.ordinary;
         args[i] = value;
-        SCOPED_TRACE(std::string(e.name) + " argument " + std::to_string(i + 1) + " = " + std::to_string(value));
+        std::string label = "argument " + std::to_string(i + 1) + " = " + std::to_string(value);
+        SCOPED_TRACE(std::string(FormatNames[format]) + " " + e.name + " " + label);
         Doc = TRTF{};
+        SetOutputFormat(format);
         Create("doc.rtf", 0, 0, 0, 0);
         std::int64_t result = e.call(args);
         if (e.result) {
           EXPECT_EQ(result, e.result(args));
         }
         Save();
-        EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), e.document(args)));
+        std::string doc = ReadFile("doc.rtf");
+        Read read = ReadNumbers(doc);
+        for (const Promise &p : e.promises(args, format)) EXPECT_TRUE(Keeps(read, p));
+        documents += "== " + label + "\n" + doc + "\n";
         ++cases;
       }
     }
+    std::string name = std::string("extremes/") + FormatNames[format] + "_" + e.name + ".txt";
+    std::string expected = std::getenv("VANDRIX_WRITE_EXPECTED") ? documents : Expected(name);
+    std::size_t differs = std::mismatch(documents.begin(), documents.end(), expected.begin(), expected.end()).first -
+                          documents.begin();
+    EXPECT_TRUE(SameAsExpected(documents, name)) << "in " << e.name << " " << CaseAt(documents, differs);
   }
+  Doc = TRTF{};
+  SetOutputFormat(Classic);
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
   std::printf("%d calls\n", cases);
 }
 
-// The same in the standard format, for the exports whose items it writes
-// its own way: the first shape of each document is shape 1 at z-order 1.
-std::string StandardEdges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  return Edges(left, top, right, bottom) + "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz1\\shplid1";
-}
+TEST(NumericExtremes, EveryArgumentOfEveryExport) { EveryArgumentOfEveryExport(Classic); }
 
-std::string StandardTextBoxLine(const Args &a) {
-  std::string line = StandardEdges(a[7], a[8], Sum32(a[7], a[9]), Sum32(a[8], a[10])) + Property("shapeType", 202);
-  line += a[6] != 0 ? Property("fillColor", a[6]) : Property("fFilled", 0);
-  line += Property("fLine", 0) + "{\\shptxt";
-  if (U16(a[3]) == 1) line += "\\qr";
-  if (U16(a[3]) == 2) line += "\\qc";
-  if (U16(a[0]) != 0) line += "\\ul";
-  if (U16(a[1]) != 0) line += "\\b";
-  if (U16(a[2]) != 0) line += "\\i";
-  if (a[4] != 0) line += "\\fs" + D(Sum32(a[4], a[4]));
-  if (a[5] != 0) line += "\\cf" + D(a[5]);
-  return line + " t\\par}}}";
-}
-
-std::string StandardRectLine(const Args &a) {
-  std::string text = StandardEdges(a[0], a[1], Sum32(a[0], a[2]), Sum32(a[1], a[3])) + Property("shapeType", 1) +
-                     Property("fillColor", a[5]) + Property("lineColor", a[4]);
-  if (a[6] != 0) text += Property("lineWidth", a[6]);
-  return text + "}}";
-}
-
-std::string StandardLine(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::int32_t color,
-                         std::int32_t width) {
-  std::string text = StandardEdges(l, t, r, b) + Property("shapeType", 20) + Property("lineColor", color);
-  if (width != 0) text += Property("lineWidth", width);
-  return text + "}}";
-}
-
-std::string StandardPictureLine(const Args &a) {
-  const char *keyword = U16(a[4]) == 1 ? "\\jpegblip" : U16(a[4]) == 2 ? "\\pngblip" : U16(a[4]) == 4 ? "\\emfblip" : "\\wmetafile8";
-  return StandardEdges(U16(a[0]), U16(a[1]), U16(a[0]) + U16(a[2]), U16(a[1]) + U16(a[3])) + Property("shapeType", 75) +
-         Property("fLine", 0) + "{\\sp{\\sn pib}{\\sv {\\pict" + keyword + "\\picwgoal" + D(U16(a[2])) + "\\pichgoal" +
-         D(U16(a[3])) + "\r\n00AB}}}}}";
-}
-
-std::string NewStandardDocument(const std::string &lines) {
-  return "{\\rtf1\\ansi\\ansicpg1251\r\n" + NoMargins + lines + "}\r\n";
-}
-
-const Export StandardExports[] = {
-    {"WriteText", {0, 0, 0, 0, 0, 0, 0, 1000, 1000, 10, 10}, Exports[0].call,
-     [](const Args &a) { return NewStandardDocument(StandardTextBoxLine(a) + "\r\n"); }, Exports[0].result},
-    {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0}, Exports[1].call,
-     [](const Args &a) { return NewStandardDocument(StandardRectLine(a) + "\r\n"); }, nullptr},
-    {"WriteHorizLine", {1000, 1000, 10, 0, 0}, Exports[2].call,
-     [](const Args &a) { return NewStandardDocument(StandardLine(a[0], a[1], Sum32(a[0], a[2]), a[1], a[3], a[4]) + "\r\n"); },
-     nullptr},
-    {"WriteVertLine", {1000, 1000, 10, 0, 0}, Exports[3].call,
-     [](const Args &a) { return NewStandardDocument(StandardLine(a[0], a[1], a[0], Sum32(a[1], a[2]), a[3], a[4]) + "\r\n"); },
-     nullptr},
-    {"WriteImage", {1000, 1000, 10, 10, 2}, Exports[4].call,
-     [](const Args &a) { return NewStandardDocument(StandardPictureLine(a) + "\r\n"); }, nullptr},
-};
-
-TEST(NumericExtremes, EveryArgumentOfEveryShapeExportInTheStandardFormat) {
-  ScratchDirectory dir;
-  WriteFile("picture.png", std::string("\x00\xAB", 2));
-  for (const Export &e : StandardExports) {
-    for (std::size_t i = 0; i < e.ordinary.size(); ++i) {
-      for (std::int32_t value : Extremes) {
-        Args args = e.ordinary;
-        args[i] = value;
-        SCOPED_TRACE(std::string(e.name) + " argument " + std::to_string(i + 1) + " = " + std::to_string(value));
-        Doc = TRTF{};
-        SetOutputFormat(1);
-        Create("doc.rtf", 0, 0, 0, 0);
-        std::int64_t result = e.call(args);
-        if (e.result) {
-          EXPECT_EQ(result, e.result(args));
-        }
-        Save();
-        EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), e.document(args)));
-      }
-    }
-  }
-  Doc = TRTF{};
-  EXPECT_EQ(ScratchFilesIn(dir.path()), "");
-}
+TEST(NumericExtremes, EveryArgumentOfEveryShapeExportInTheStandardFormat) { EveryArgumentOfEveryExport(Standard); }
 
 // The memory of a document discarded by the next Create is released: after
 // a first thousand rounds, nine thousand more leave the peak where it was.

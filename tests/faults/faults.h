@@ -1,5 +1,5 @@
-// Control of the fault-injecting platform backend, which stands in for the
-// POSIX one in the fault-injection test build only.
+// Control of the fault-injecting platform backend, which the linker puts
+// between the library and the POSIX backend in the fault-injection build only.
 //
 // Every call of the platform layer but the fatal exit is one file
 // operation. The backend counts them from the last Reset on and makes the

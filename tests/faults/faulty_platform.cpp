@@ -1,44 +1,36 @@
-// The fault-injecting platform backend: every operation is counted and
-// passed to the POSIX backend, except the one chosen to fail, which returns
-// its error number instead. A failing write first writes half of its bytes,
-// as a disk that fills up does, and a failing close still releases the
-// descriptor, as close() does; every other failing operation does nothing.
+// The fault-injecting platform backend: every call that the library makes
+// into the platform layer comes here, sent by the linker (--wrap, see
+// CMakeLists.txt), and is counted and passed to the POSIX backend, except
+// the one chosen to fail, which returns its error number instead. A failing
+// write first writes half of its bytes, as a disk that fills up does, and a
+// failing close still releases the descriptor, as close() does; every other
+// failing operation does nothing. The backend's calls among its own
+// functions stay inside it, uncounted.
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "faults/faults.h"
+#include "faults/platform_functions.h"  // made at build time from the library's objects
 #include "platform/platform.h"
 
-namespace vandrix_posix::platform {
-using vandrix::platform::FileHandle;
-int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
-std::string FullPath(const std::string &path);
-// The place of platform.h compiled under the other name: the same layout.
-struct TPlace;
-int FindPlace(const std::string &path, TPlace &place);
-void ReleasePlace(TPlace &place);
-int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file);
-int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file);
-bool IsAt(FileHandle file, const TPlace &place);
-void ReleaseDocument(FileHandle file);
-int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
-int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
-int Write(FileHandle file, const void *data, std::size_t size);
-int Seek(FileHandle file, std::int64_t position);
-// The stamp of platform.h compiled under the other name: the same layout.
-struct TFileStamp;
-int Stamp(FileHandle file, TFileStamp &stamp);
-int Close(FileHandle file);
-int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
-void StartWriteback(FileHandle file);
-int FlushFile(FileHandle file);
-int Replace(FileHandle file, const std::string &scratch, const TPlace &target);
-int FlushDirectory(const TPlace &target);
-void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch);
-[[noreturn]] void Fatal(int code, std::uint32_t address);
-}  // namespace vandrix_posix::platform
+// Each platform function under two more names, with the type that
+// platform.h gives it: the linker's name for the POSIX backend's own
+// definition, and the name it sends the library's calls to, which the
+// wrapper below defines. A function that the wrapper does not define, or
+// defines with another type, leaves the library's call to it unresolved.
+namespace vandrix::test::faults::real {
+#define VANDRIX_REAL(name, symbol) extern decltype(::vandrix::platform::name) name __asm__("__real_" symbol);
+VANDRIX_PLATFORM_FUNCTIONS(VANDRIX_REAL)
+#undef VANDRIX_REAL
+}  // namespace vandrix::test::faults::real
+
+namespace vandrix::test::faults::wrapped {
+#define VANDRIX_WRAPPED(name, symbol) extern decltype(::vandrix::platform::name) name __asm__("__wrap_" symbol);
+VANDRIX_PLATFORM_FUNCTIONS(VANDRIX_WRAPPED)
+#undef VANDRIX_WRAPPED
+}  // namespace vandrix::test::faults::wrapped
 
 namespace vandrix::test::faults {
 namespace {
@@ -96,45 +88,42 @@ std::string NameOf(long k) {
 
 }  // namespace vandrix::test::faults
 
-namespace vandrix::platform {
+namespace vandrix::test::faults::wrapped {
 
-namespace real = vandrix_posix::platform;
-using test::faults::Enter;
-using test::faults::Outcome;
+using platform::FileHandle;
+using platform::TFileStamp;
+using platform::TPlace;
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   if (int error = Enter("OpenExisting")) return error;
   return Outcome(real::OpenExisting(path, forWriting, file));
 }
 
-const real::TPlace &Real(const TPlace &place) { return reinterpret_cast<const real::TPlace &>(place); }
-real::TPlace &Real(TPlace &place) { return reinterpret_cast<real::TPlace &>(place); }
-
 // Where a name stands is looked up, not changed: passed through uncounted.
 std::string FullPath(const std::string &path) { return real::FullPath(path); }
-void ReleasePlace(TPlace &place) { real::ReleasePlace(Real(place)); }
-bool IsAt(FileHandle file, const TPlace &place) { return real::IsAt(file, Real(place)); }
+void ReleasePlace(TPlace &place) { real::ReleasePlace(place); }
+bool IsAt(FileHandle file, const TPlace &place) { return real::IsAt(file, place); }
 // Letting a document go reports nothing: passed through uncounted.
 void ReleaseDocument(FileHandle file) { real::ReleaseDocument(file); }
 
 int FindPlace(const std::string &path, TPlace &place) {
   if (int error = Enter("FindPlace")) return error;
-  return Outcome(real::FindPlace(path, Real(place)));
+  return Outcome(real::FindPlace(path, place));
 }
 
 int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   if (int error = Enter("OpenLocked")) return error;
-  return Outcome(real::OpenLocked(Real(place), waitMilliseconds, file));
+  return Outcome(real::OpenLocked(place, waitMilliseconds, file));
 }
 
 int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
   if (int error = Enter("OpenDocument")) return error;
-  return Outcome(real::OpenDocument(path, waitMilliseconds, Real(place), file));
+  return Outcome(real::OpenDocument(path, waitMilliseconds, place, file));
 }
 
 int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) {
   if (int error = Enter("CreateScratch")) return error;
-  return Outcome(real::CreateScratch(Real(target), file, scratch));
+  return Outcome(real::CreateScratch(target, file, scratch));
 }
 
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
@@ -157,7 +146,7 @@ int Seek(FileHandle file, std::int64_t position) {
 
 int Stamp(FileHandle file, TFileStamp &stamp) {
   if (int error = Enter("Stamp")) return error;
-  return Outcome(real::Stamp(file, reinterpret_cast<real::TFileStamp &>(stamp)));
+  return Outcome(real::Stamp(file, stamp));
 }
 
 int Close(FileHandle file) {
@@ -187,12 +176,12 @@ int Replace(FileHandle file, const std::string &scratch, const TPlace &target) {
     real::Close(file);
     return error;
   }
-  return Outcome(real::Replace(file, scratch, Real(target)));
+  return Outcome(real::Replace(file, scratch, target));
 }
 
 int FlushDirectory(const TPlace &target) {
   if (int error = Enter("FlushDirectory")) return error;
-  return Outcome(real::FlushDirectory(Real(target)));
+  return Outcome(real::FlushDirectory(target));
 }
 
 // A hint reports nothing: passed through uncounted.
@@ -200,9 +189,9 @@ void StartWriteback(FileHandle file) { real::StartWriteback(file); }
 
 // Giving up a scratch file reports nothing: it is passed through uncounted.
 void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
-  real::DiscardScratch(Real(target), file, scratch);
+  real::DiscardScratch(target, file, scratch);
 }
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
 
-}  // namespace vandrix::platform
+}  // namespace vandrix::test::faults::wrapped

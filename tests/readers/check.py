@@ -1,285 +1,32 @@
 #!/usr/bin/env python3
-"""Shows LibreOffice and AbiWord what vandrix writes, in both output formats.
+"""Shows LibreOffice and AbiWord what vandrix writes, and what vandrix makes of LibreOffice's own documents.
 
     check.py --build BUILD --work WORK [--record]
 
-BUILD holds `tests/vandrix_readers_documents`; WORK is made anew. For each
-format the host writes a page of nine elements (a filled text box with
-blue text, a filled and outlined rectangle, a horizontal and a vertical
-line, a picture, a text in code page 1251) and two pages parted by a page
-break; it also adds a box, a line and a picture to a letter that
-LibreOffice writes from HTML. LibreOffice (headless, with a profile of its
-own) and AbiWord turn each document into PDF, and poppler reads it back:
-pdftotext for the texts, and pdftoppm's picture of the page for the
-colour of each fill, outline, line and picture in the element's place.
-Each document also must show none of the format's words as text, and have
-its pages.
+BUILD holds the built library, `report` and the hosts
+`tests/vandrix_every_item` and `tests/vandrix_placed_elements`; WORK is
+made anew. Two sets of checks, each printed as it runs (readers.py holds
+what they share):
 
-What each reader must show of each format is the table EXPECTED below,
-which the README's reader table repeats; the stage prints the table it
-measured and fails where the two differ. --record prints the table and
-fails on nothing. The pages it looked at are left in WORK/png.
+- written.py: the classic format's documents, the demo's among them, and
+  documents of other writers that vandrix added to, as LibreOffice shows
+  them (in WORK/documents);
+- elements.py: every element of both formats as LibreOffice and AbiWord
+  show it, printed as the table that the README quotes and checked against
+  it (in WORK/elements); --record prints the table and checks nothing of it.
+
+Every conversion by LibreOffice uses one profile of its own, in WORK.
 """
 
 import argparse
 import os
-import re
 import shutil
-import subprocess
 import sys
 import time
-import unicodedata
 
-TIMEOUT = 300
-DPI = 72
-FORMATS = {0: "classic", 1: "standard"}
-READERS = ("LibreOffice", "AbiWord")
-
-# The rows of the table: every element of the documents, and what every
-# document must show besides.
-ROWS = [
-    ("elements", "text"), ("elements", "text colour"), ("elements", "text box fill"),
-    ("elements", "rectangle fill"), ("elements", "rectangle outline"), ("elements", "horizontal line"),
-    ("elements", "vertical line"), ("elements", "picture"), ("elements", "1251 text"),
-    ("elements", "no format words as text"),
-    ("pages", "2 pages"), ("pages", "page one"), ("pages", "page two"), ("pages", "text box fill"),
-    ("opened", "old text kept"), ("opened", "added text"), ("opened", "text box fill"), ("opened", "horizontal line"),
-    ("opened", "picture"), ("opened", "no format words as text"),
-]
-
-ALL = set(ROWS)
-# What each reader shows: LibreOffice everything of the standard format;
-# AbiWord its text boxes with their fills and text colours and its
-# pictures (it draws no rectangles or lines, and garbles 8-bit text inside
-# a text box). Of the classic format, what was measured.
-EXPECTED = {
-    ("standard", "LibreOffice"): ALL,
-    ("standard", "AbiWord"): ALL - {
-        ("elements", "rectangle fill"), ("elements", "rectangle outline"), ("elements", "horizontal line"),
-        ("elements", "vertical line"), ("elements", "1251 text"), ("opened", "horizontal line")},
-    ("classic", "LibreOffice"): {
-        ("elements", "text"), ("elements", "text colour"), ("elements", "1251 text"), ("elements", "no format words as text"),
-        ("pages", "2 pages"), ("pages", "page one"), ("pages", "page two"),
-        ("opened", "old text kept"), ("opened", "added text"), ("opened", "no format words as text")},
-    # AbiWord shows the first shape of a classic document, with the font
-    # table's names and the shape properties as text before its text.
-    ("classic", "AbiWord"): {
-        ("elements", "text"), ("elements", "text colour"), ("pages", "page one"),
-        ("opened", "old text kept"), ("opened", "added text")},
-}
-
-FORMAT_WORDS = re.compile(r"fillColor|fline|fLine|lineColor|lineWidth|fillType|fillBlip|shapeType|shptxt|shpinst|"
-                          r"fcharset|fnil|pngblip|\\[a-z]+")
-
-LETTER = """<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Letter</title></head>
-<body>
-<p style="font-family: 'Liberation Serif'">Dear committee, this serif paragraph opens the letter.</p>
-<p style="font-family: 'Liberation Serif'">Yours sincerely, the treasurer.</p>
-</body></html>
-"""
-
-
-class Failure(Exception):
-    pass
-
-
-def run(cmd, **kwargs):
-    try:
-        done = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT, **kwargs)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{cmd[0]} did not finish in {TIMEOUT} s")
-    if done.returncode != 0:
-        raise Failure(f"{' '.join(map(str, cmd))} exited with {done.returncode}:\n"
-                      f"{done.stdout.decode(errors='replace')}{done.stderr.decode(errors='replace')}")
-    return done.stdout
-
-
-def libreoffice(profile, files, target, outdir, infilter=None):
-    cmd = ["soffice", f"-env:UserInstallation=file://{os.path.abspath(profile)}", "--headless", "--norestore",
-           "--nolockcheck", "--convert-to", target, "--outdir", outdir]
-    if infilter:
-        cmd.append(f"--infilter={infilter}")
-    run(cmd + list(files))
-    outs = [os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + "." + target) for f in files]
-    for out in outs:
-        if not os.path.exists(out) or os.path.getsize(out) == 0:
-            raise Failure(f"LibreOffice did not convert {os.path.basename(out)}")
-    return outs
-
-
-def abiword(files, outdir):
-    outs = []
-    for f in files:
-        out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + ".pdf")
-        run(["abiword", f"--to=pdf", "-o", out, f])
-        if not os.path.exists(out) or os.path.getsize(out) == 0:
-            raise Failure(f"AbiWord did not convert {os.path.basename(f)}")
-        outs.append(out)
-    return outs
-
-
-def normal(text):
-    return " ".join(unicodedata.normalize("NFKC", text).split())
-
-
-def pdf_pages(pdf):
-    m = re.search(r"^Pages:\s+(\d+)", run(["pdfinfo", pdf]).decode(errors="replace"), re.M)
-    if not m:
-        raise Failure(f"pdfinfo finds no page count in {pdf}")
-    return int(m.group(1))
-
-
-def pdf_text(pdf, page=None):
-    cmd = ["pdftotext", "-enc", "UTF-8"]
-    if page:
-        cmd += ["-f", str(page), "-l", str(page)]
-    return run(cmd + [pdf, "-"]).decode("utf-8", errors="replace")
-
-
-class Page:
-    """A page as pdftoppm renders it: width, height and RGB bytes."""
-
-    def __init__(self, pdf, page, png_as=None):
-        data = run(["pdftoppm", "-r", str(DPI), "-f", str(page), "-l", str(page), pdf])
-        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        if not m:
-            raise Failure(f"pdftoppm gave no picture of page {page} of {pdf}")
-        self.width, self.height, self.pixels = int(m.group(1)), int(m.group(2)), data[m.end():]
-        if png_as:
-            run(["pdftoppm", "-png", "-r", str(DPI), "-f", str(page), "-l", str(page), "-singlefile", pdf, png_as])
-
-    def matches(self, x, y, rgb, tolerance):
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            return False
-        i = 3 * (y * self.width + x)
-        return all(abs(self.pixels[i + k] - rgb[k]) <= tolerance for k in range(3))
-
-    def share(self, x0, y0, x1, y1, rgb, tolerance=40):
-        """The share of the pixels of a rectangle that have the colour."""
-        points = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
-        return sum(self.matches(x, y, rgb, tolerance) for x, y in points) / max(1, len(points))
-
-    def count(self, x0, y0, x1, y1, rgb, tolerance):
-        return sum(self.matches(x, y, rgb, tolerance) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
-
-    def along(self, x0, y0, x1, y1, rgb, band=4):
-        """The share of the steps along a horizontal or vertical segment
-        that find the colour within `band` pixels of it."""
-        steps, found = 0, 0
-        if y0 == y1:
-            for x in range(x0, x1 + 1):
-                steps += 1
-                found += any(self.matches(x, y, rgb, 40) for y in range(y0 - band, y0 + band + 1))
-        else:
-            for y in range(y0, y1 + 1):
-                steps += 1
-                found += any(self.matches(x, y, rgb, 40) for x in range(x0 - band, x0 + band + 1))
-        return found / max(1, steps)
-
-
-def manifest(rtf):
-    elements = []
-    with open(os.path.splitext(rtf)[0] + ".txt", encoding="utf-8") as f:
-        for line in f.read().splitlines():
-            name, page, kind, left, top, right, bottom, r, g, b, text = line.split("\t")
-            elements.append(dict(name=name, page=int(page), kind=kind, box=tuple(map(int, (left, top, right, bottom))),
-                                 rgb=(int(r), int(g), int(b)), text=text))
-    return elements
-
-
-def margins(rtf):
-    """The left and top margins that the document's text starts from: its
-    last section's, else its document's, else RTF's defaults."""
-    data = open(rtf, "rb").read()
-    def last(word, default):
-        found = re.findall(rb"\\" + word + rb"(-?\d+)", data)
-        return int(found[-1]) if found else default
-    return last(b"marglsxn", last(b"margl", 1800)), last(b"margtsxn", last(b"margt", 1440))
-
-
-def shown(element, pdf, page, origin):
-    """Whether the element is where it must be on the page."""
-    kind = element["kind"]
-    if kind == "text":
-        return normal(element["text"]) in normal(pdf_text(pdf, element["page"]))
-    px = lambda twips, base: round((base + twips) * DPI / 1440)
-    left, top, right, bottom = element["box"]
-    x0, y0, x1, y1 = px(left, origin[0]), px(top, origin[1]), px(right, origin[0]), px(bottom, origin[1])
-    rgb = element["rgb"]
-    if kind == "fill":
-        dx, dy = max(1, (x1 - x0) // 5), max(1, (y1 - y0) // 5)
-        return page.share(x0 + dx, y0 + dy, x1 - dx, y1 - dy, rgb) >= 0.3
-    if kind == "ink":
-        return page.count(x0, y0, x1, y1, rgb, 70) >= 4
-    if kind == "line":
-        dx, dy = (x1 - x0) // 10, (y1 - y0) // 10
-        return page.along(x0 + dx, y0 + dy, x1 - dx, y1 - dy, rgb) >= 0.8
-    if kind == "outline":
-        dx, dy = (x1 - x0) // 10, (y1 - y0) // 10
-        return all(page.along(*edge, rgb) >= 0.8 for edge in (
-            (x0 + dx, y0, x1 - dx, y0), (x0 + dx, y1, x1 - dx, y1), (x0, y0 + dy, x0, y1 - dy), (x1, y0 + dy, x1, y1 - dy)))
-    raise Failure(f"unknown kind {kind}")
-
-
-def lowered(elements, pdf, page, origin):
-    """How many twips lower than the margins say the reader put the added
-    shapes of an opened document, found by the picture (or else the first
-    fill), where it covers most of its box: LibreOffice 7.4 measures \\shpbymargin from the
-    paragraph that the shapes stand in, not from the page's top margin.
-    None when the fill is nowhere below."""
-    fills = [e for e in elements if e["kind"] == "fill"]
-    fill = next((e for e in fills if e["name"] == "picture"), fills[0] if fills else None)
-    if fill is None:
-        return None
-    step = 1440 // DPI
-    best, best_share = None, 0.0
-    for dy in range(0, page.height * step, step):
-        left, top, right, bottom = fill["box"]
-        px = lambda twips, base: round((base + twips) * DPI / 1440)
-        x0, y0, x1, y1 = px(left, origin[0]), px(top, origin[1] + dy), px(right, origin[0]), px(bottom, origin[1] + dy)
-        share = page.share(x0, y0, x1 - 1, y1 - 1, fill["rgb"])  # the whole box: at its place, the share peaks
-        if share > best_share:
-            best, best_share = dy, share
-        elif best is not None and share < best_share / 2:
-            break  # past the fill
-    return best if best_share >= 0.3 else None
-
-
-def measure(rtf, pdf, document, label, pngs, old_lines=None, notes=None):
-    """The rows of the table that the document shows."""
-    seen = set()
-    pages = {}
-    count = pdf_pages(pdf)
-    origin = margins(rtf)
-    elements = manifest(rtf)
-    if old_lines is not None:
-        page = Page(pdf, 1)
-        dy = lowered(elements, pdf, page, origin)
-        if dy:
-            notes.append(f"{label}: the added shapes stand {dy} twips lower than the top margin says")
-            origin = (origin[0], origin[1] + dy)
-    for e in elements:
-        if e["page"] > count:
-            continue
-        if e["page"] not in pages:
-            pages[e["page"]] = Page(pdf, e["page"], os.path.join(pngs, f"{label}-{document}-{e['page']}"))
-        if shown(e, pdf, pages[e["page"]], origin):
-            seen.add((document, e["name"]))
-    text = pdf_text(pdf)
-    if not FORMAT_WORDS.search(text):
-        seen.add((document, "no format words as text"))
-    if document == "pages" and count == 2:
-        seen.add((document, "2 pages"))
-    if document == "pages":
-        # The fill counts when both pages show theirs.
-        fills = [e for e in elements if e["name"] == "text box fill"]
-        seen.discard((document, "text box fill"))
-        if all(e["page"] <= count and shown(e, pdf, pages[e["page"]], origin) for e in fills):
-            seen.add((document, "text box fill"))
-    if old_lines is not None and all(line in normal(text) for line in old_lines):
-        seen.add((document, "old text kept"))
-    return {row for row in seen if row in ALL}
+import elements
+import written
+from readers import Checks, Failure, Office
 
 
 def main():
@@ -288,72 +35,29 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--record", action="store_true")
     args = parser.parse_args()
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     build, work = os.path.abspath(args.build), os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     os.environ.setdefault("HOME", work)
     started = time.monotonic()
-    host = os.path.join(build, "tests", "vandrix_readers_documents")
-    profile, pngs = os.path.join(work, "profile"), os.path.join(work, "png")
-    os.makedirs(pngs)
-    try:
-        letter_dir = os.path.join(work, "letter")
-        os.makedirs(letter_dir)
-        with open(os.path.join(letter_dir, "letter.html"), "w", encoding="utf-8") as f:
-            f.write(LETTER)
-        (letter,) = libreoffice(profile, [os.path.join(letter_dir, "letter.html")], "rtf", letter_dir,
-                                infilter="HTML (StarWriter)")
-        (letter_pdf,) = libreoffice(profile, [letter], "pdf", letter_dir)
-        old_lines = [normal(line) for line in pdf_text(letter_pdf).splitlines() if line.strip()]
+    office, checks = Office(work), Checks()
 
-        measured, notes = {}, []
-        for number, name in FORMATS.items():
-            d = os.path.join(work, name)
-            os.makedirs(d)
-            run([host, "write", str(number), d])
-            opened = os.path.join(d, "opened.rtf")
-            shutil.copyfile(letter, opened)
-            run([host, "append", str(number), opened])
-            rtfs = [os.path.join(d, f"{doc}.rtf") for doc in ("elements", "pages", "opened")]
-            for reader in READERS:
-                out = os.path.join(d, reader)
-                os.makedirs(out)
-                pdfs = libreoffice(profile, rtfs, "pdf", out) if reader == "LibreOffice" else abiword(rtfs, out)
-                seen = set()
-                for rtf, pdf in zip(rtfs, pdfs):
-                    document = os.path.splitext(os.path.basename(rtf))[0]
-                    seen |= measure(rtf, pdf, document, f"{name}-{reader}", pngs,
-                                    old_lines if document == "opened" else None, notes)
-                measured[(name, reader)] = seen
-    except Failure as e:
-        print(f"FAIL the checks could not run: {e}")
-        return 1
+    parts = [
+        ("the written documents", lambda d: written.check(checks, office, build, root, d), "documents"),
+        ("the element table", lambda d: elements.check(checks, office, build, d, args.record), "elements"),
+    ]
+    for what, part, folder in parts:
+        d = os.path.join(work, folder)
+        os.makedirs(d)
+        try:
+            part(d)
+        except Failure as e:
+            checks.case(f"the checks of {what} could run", [str(e)])
 
-    columns = [(f, r) for f in FORMATS.values() for r in READERS]
-    width = max(len(f"{d}: {e}") for d, e in ROWS)
-    print(f"{'':{width}}  " + "  ".join(f"{f} {r}" for f, r in columns))
-    differences = []
-    for row in ROWS:
-        cells = []
-        for column in columns:
-            got, want = row in measured[column], row in EXPECTED[column]
-            mark = ("yes" if got else "no") + ("" if got == want else " (!)")
-            cells.append(f"{mark:{len(' '.join(column))}}")
-            if got != want:
-                differences.append(f"{' '.join(column)}: {row[0]}: {row[1]}: "
-                                   f"{'shown' if got else 'not shown'}, the table says {'shown' if want else 'not shown'}")
-        print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(cells))
-    for column in columns:
-        print(f"{' '.join(column)}: {len(measured[column] & set(ROWS[:9]))} of 9 elements")
-    for note in notes:
-        print(note)
-    print(f"reader checks took {time.monotonic() - started:.1f} s; pages in {pngs}")
-    for d in differences:
-        print(f"FAIL {d}")
-    if args.record:
-        return 0
-    print(f"readers: {len(ROWS) * len(columns) - len(differences)} cells as expected, {len(differences)} not")
-    return 1 if differences else 0
+    print(f"readers: the checks took {time.monotonic() - started:.1f} s")
+    print(f"readers: {checks.passed} passed, {len(checks.failed)} failed")
+    return 1 if checks.failed else 0
 
 
 if __name__ == "__main__":

@@ -54,6 +54,17 @@ std::string Expected(const std::string &name) {
   return ReadFile(path);
 }
 
+::testing::AssertionResult SameAsExpected(const std::string &actual, const std::string &name) {
+  const char *writing = std::getenv("VANDRIX_WRITE_EXPECTED");
+  if (writing && std::string(writing) == "1") {
+    std::filesystem::path path = std::filesystem::path(VANDRIX_EXPECTED_DIR) / name;
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, actual);
+    return ::testing::AssertionSuccess() << "wrote " << path;
+  }
+  return SameBytes(actual, Expected(name));
+}
+
 std::string ScratchFilesIn(const std::filesystem::path &dir) {
   std::string names;
   for (const auto &entry : std::filesystem::directory_iterator(dir)) {

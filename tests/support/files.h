@@ -18,6 +18,11 @@ void WriteFile(const std::filesystem::path &path, const std::string &bytes);
 // The reference file tests/expected/<name>.
 std::string Expected(const std::string &name);
 
+// SameBytes(actual, Expected(name)). With VANDRIX_WRITE_EXPECTED=1 in the
+// environment it writes `actual` to tests/expected/<name> instead: how the
+// reference files are made from what the library writes.
+::testing::AssertionResult SameAsExpected(const std::string &actual, const std::string &name);
+
 // Names in `dir` that a save left behind: its scratch files.
 std::string ScratchFilesIn(const std::filesystem::path &dir);
 

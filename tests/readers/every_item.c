@@ -1,8 +1,9 @@
 /*
- * documents.c: the host that writes what the word processor is shown.
+ * every_item.c: the host vandrix_every_item, which writes documents of every
+ * kind of item in the classic format, for the readers stage (written.py).
  *
- *     documents write DIR                      writes the set of documents into DIR
- *     documents append FILE NEWPAGE FONT TEXT  opens FILE, adds one text box, saves
+ *     vandrix_every_item write DIR                      writes the set of documents into DIR
+ *     vandrix_every_item append FILE NEWPAGE FONT TEXT  opens FILE, adds one text box, saves
  *
  * The set covers every kind of item: text boxes in each style, rectangles,
  * lines, a picture, page breaks (one, two in a row, one before anything
@@ -122,7 +123,7 @@ static void reopened(const char *dir) {
 static int write_set(const char *dir) {
   FILE *f = fopen(in_dir(dir, "red.png"), "wb");
   if (!f || fwrite(red_png, 1, sizeof red_png, f) != sizeof red_png || fclose(f) != 0) {
-    fprintf(stderr, "documents: cannot write %s\n", path_buffer);
+    fprintf(stderr, "vandrix_every_item: cannot write %s\n", path_buffer);
     return 1;
   }
   styles(dir);
@@ -145,6 +146,6 @@ static int append(const char *path, int new_page, const char *font, const char *
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "write") == 0) return write_set(argv[2]);
   if (argc == 6 && strcmp(argv[1], "append") == 0) return append(argv[2], atoi(argv[3]), argv[4], argv[5]);
-  fprintf(stderr, "usage: documents write DIR | documents append FILE NEWPAGE FONT TEXT\n");
+  fprintf(stderr, "usage: vandrix_every_item write DIR | vandrix_every_item append FILE NEWPAGE FONT TEXT\n");
   return 2;
 }

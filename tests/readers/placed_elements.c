@@ -1,9 +1,10 @@
 /*
- * readers.c: the host that writes what the reader stage shows LibreOffice
- * and AbiWord, in either output format.
+ * placed_elements.c: the host vandrix_placed_elements, which writes elements
+ * in either output format, each with its place and colour, for the readers
+ * stage (elements.py) to find on the pages that LibreOffice and AbiWord show.
  *
- *     readers write FORMAT DIR        writes DIR/elements.rtf and DIR/pages.rtf
- *     readers append FORMAT FILE      opens FILE, adds a box, a line and a picture, saves
+ *     vandrix_placed_elements write FORMAT DIR    writes DIR/elements.rtf and DIR/pages.rtf
+ *     vandrix_placed_elements append FORMAT FILE  opens FILE, adds a box, a line and a picture, saves
  *
  * FORMAT is 0 (classic) or 1 (standard). Beside each document it writes
  * NAME.txt, one line per element that a reader should show, tab-separated:
@@ -137,13 +138,13 @@ int main(int argc, char **argv) {
     SetOutputFormat(atoi(argv[2]));
     if (strcmp(argv[1], "write") == 0) {
       if (!write_picture(in_dir(argv[3], "red.png"))) {
-        fprintf(stderr, "readers: cannot write %s\n", path);
+        fprintf(stderr, "vandrix_placed_elements: cannot write %s\n", path);
         return 1;
       }
       return elements(argv[3]) || pages(argv[3]);
     }
     if (strcmp(argv[1], "append") == 0) return append(argv[3]);
   }
-  fprintf(stderr, "usage: readers write FORMAT DIR | readers append FORMAT FILE\n");
+  fprintf(stderr, "usage: vandrix_placed_elements write FORMAT DIR | vandrix_placed_elements append FORMAT FILE\n");
   return 2;
 }

@@ -1,0 +1,194 @@
+"""What the readers stage's checks share: the word processors that turn a
+document into PDF (LibreOffice headless with a profile of its own, and
+AbiWord), poppler's tools that read the PDF back (pdfinfo, pdftotext,
+pdffonts, pdftohtml, pdftoppm), the letter that LibreOffice writes as RTF
+from HTML, and the tally of the checks."""
+
+import os
+import re
+import subprocess
+import unicodedata
+
+TIMEOUT = 300  # seconds for one run of a tool, however many files it converts
+
+
+class Failure(Exception):
+    """A tool that did not do its part: the checks cannot go on."""
+
+
+def run(cmd, **kwargs):
+    """The standard output of a command that must succeed in time."""
+    try:
+        done = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT, **kwargs)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{cmd[0]} did not finish in {TIMEOUT} s")
+    if done.returncode != 0:
+        raise Failure(f"{' '.join(map(str, cmd))} exited with {done.returncode}:\n"
+                      f"{done.stdout.decode(errors='replace')}{done.stderr.decode(errors='replace')}")
+    return done.stdout
+
+
+def normal(text):
+    """Text as compared: compatibility forms folded (ligatures become
+    letters), every run of white space one space."""
+    return " ".join(unicodedata.normalize("NFKC", text).split())
+
+
+# --- the readers --------------------------------------------------------------
+
+class Office:
+    """LibreOffice headless with a profile of its own, so that it neither
+    reads nor disturbs the user's, nor waits for another running instance."""
+
+    def __init__(self, work):
+        self.profile = os.path.join(work, "profile")
+
+    def convert(self, files, target, outdir, infilter=None, unread_ok=False):
+        """The converted files, in the order given; with `unread_ok`, None
+        for a file that LibreOffice made nothing of."""
+        cmd = ["soffice", f"-env:UserInstallation=file://{os.path.abspath(self.profile)}",
+               "--headless", "--norestore", "--nolockcheck", "--convert-to", target,
+               "--outdir", outdir]
+        if infilter:
+            cmd.append(f"--infilter={infilter}")
+        run(cmd + list(files))
+        extension = target.split(":")[0]
+        outputs = []
+        for f in files:
+            out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + "." + extension)
+            if not os.path.exists(out) or os.path.getsize(out) == 0:
+                if unread_ok:
+                    out = None
+                else:
+                    raise Failure(f"LibreOffice did not convert {os.path.basename(f)} to {extension}")
+            outputs.append(out)
+        return outputs
+
+
+def abiword(files, outdir):
+    """Each file converted to PDF by AbiWord."""
+    outs = []
+    for f in files:
+        out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + ".pdf")
+        run(["abiword", "--to=pdf", "-o", out, f])
+        if not os.path.exists(out) or os.path.getsize(out) == 0:
+            raise Failure(f"AbiWord did not convert {os.path.basename(f)}")
+        outs.append(out)
+    return outs
+
+
+def letter(office, directory, paragraphs):
+    """An RTF letter that LibreOffice writes from HTML: each paragraph is
+    (font, HTML text). Returns its path."""
+    os.makedirs(directory, exist_ok=True)
+    html = os.path.join(directory, "letter.html")
+    body = "\n".join(f"<p style=\"font-family: '{font}'\">{text}</p>" for font, text in paragraphs)
+    with open(html, "w", encoding="utf-8") as f:
+        f.write('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>Letter</title></head>\n'
+                f"<body>\n{body}\n</body></html>\n")
+    (rtf,) = office.convert([html], "rtf", directory, infilter="HTML (StarWriter)")
+    return rtf
+
+
+# --- poppler -------------------------------------------------------------------
+
+def pdf_pages(pdf):
+    info = run(["pdfinfo", pdf]).decode(errors="replace")
+    m = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    if not m:
+        raise Failure(f"pdfinfo finds no page count in {pdf}")
+    return int(m.group(1))
+
+
+def pdf_text(pdf, page=None, raw=False):
+    """The text of the document, or of one page; `raw` keeps the order of
+    the content stream instead of the reading order that pdftotext lays out."""
+    cmd = ["pdftotext", "-enc", "UTF-8"] + (["-raw"] if raw else [])
+    if page:
+        cmd += ["-f", str(page), "-l", str(page)]
+    return run(cmd + [pdf, "-"]).decode("utf-8", errors="replace")
+
+
+def pdf_fonts(pdf):
+    """Font names that pdffonts lists, without the subset tag (ABCDEF+)."""
+    lines = run(["pdffonts", pdf]).decode(errors="replace").splitlines()[2:]
+    return {re.sub(r"^[A-Z]{6}\+", "", line.split()[0]) for line in lines if line.strip()}
+
+
+def coloured_words(pdf):
+    """The words that pdftohtml finds in a colour other than black, each
+    with its colour."""
+    xml = run(["pdftohtml", "-xml", "-i", "-q", "-stdout", pdf]).decode("utf-8", errors="replace")
+    colours = dict(re.findall(r'<fontspec id="(\d+)"[^>]*color="(#[0-9a-fA-F]{6})"', xml))
+    words = set()
+    for font, text in re.findall(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', xml):
+        colour = colours.get(font, "#000000").lower()
+        if colour != "#000000":
+            words |= {(word, colour) for word in re.sub(r"<[^>]+>", "", text).split()}
+    return words
+
+
+class Page:
+    """A page as pdftoppm renders it: width, height and RGB bytes; with
+    `png_as`, also left as a PNG file of that name (".png" added)."""
+
+    def __init__(self, pdf, page, dpi, png_as=None):
+        data = run(["pdftoppm", "-r", str(dpi), "-f", str(page), "-l", str(page), pdf])
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        if not m:
+            raise Failure(f"pdftoppm gave no picture of page {page} of {pdf}")
+        self.width, self.height, self.pixels = int(m.group(1)), int(m.group(2)), data[m.end():]
+        if png_as:
+            run(["pdftoppm", "-png", "-r", str(dpi), "-f", str(page), "-l", str(page), "-singlefile", pdf, png_as])
+
+    def red_pixels(self):
+        """The pixels of a strong red."""
+        p = self.pixels
+        return sum(1 for i in range(0, len(p) - 2, 3) if p[i] > 140 and p[i + 1] < 90 and p[i + 2] < 90)
+
+    def matches(self, x, y, rgb, tolerance):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return False
+        i = 3 * (y * self.width + x)
+        return all(abs(self.pixels[i + k] - rgb[k]) <= tolerance for k in range(3))
+
+    def share(self, x0, y0, x1, y1, rgb, tolerance=40):
+        """The share of the pixels of a rectangle that have the colour."""
+        points = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+        return sum(self.matches(x, y, rgb, tolerance) for x, y in points) / max(1, len(points))
+
+    def count(self, x0, y0, x1, y1, rgb, tolerance):
+        return sum(self.matches(x, y, rgb, tolerance) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+
+    def along(self, x0, y0, x1, y1, rgb, band=4):
+        """The share of the steps along a horizontal or vertical segment
+        that find the colour within `band` pixels of it."""
+        steps, found = 0, 0
+        if y0 == y1:
+            for x in range(x0, x1 + 1):
+                steps += 1
+                found += any(self.matches(x, y, rgb, 40) for y in range(y0 - band, y0 + band + 1))
+        else:
+            for y in range(y0, y1 + 1):
+                steps += 1
+                found += any(self.matches(x, y, rgb, 40) for x in range(x0 - band, x0 + band + 1))
+        return found / max(1, steps)
+
+
+# --- the tally -------------------------------------------------------------------
+
+class Checks:
+    """Each check printed as it ends, "ok" or "FAIL" with its problems."""
+
+    def __init__(self):
+        self.passed, self.failed = 0, []
+
+    def case(self, name, problems):
+        if problems:
+            self.failed.append(name)
+            print(f"FAIL {name}")
+            for p in problems:
+                print(f"     {p}")
+        else:
+            self.passed += 1
+            print(f"ok   {name}")

@@ -1,0 +1,79 @@
+/*
+ * What the parts of the Windows host share; host.c says what the host does.
+ *
+ *   exports.c        the DLL's export and import tables, its ordinals, the
+ *                    stack counter, and the functions resolved by name
+ *   files.c          reading, writing and comparing files, and the work
+ *                    directories
+ *   windows_cases.c  the cases that only a Windows host has
+ *   message_box.c    the message box of a child's fatal end, found and read
+ *   host.c           the cases run one by one in child processes, and main
+ */
+#ifndef VANDRIX_WINDOWS_HOST_H
+#define VANDRIX_WINDOWS_HOST_H
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "scenarios/scenarios.h"
+
+/* host.c: a failure of the run, printed at once and counted. */
+extern int failures;
+void fail(const char *what, const char *detail);
+
+/* exports.c */
+typedef void (*any_function)(void);
+any_function resolve(HMODULE dll, LPCSTR name_or_ordinal);
+LPCSTR by_ordinal(WORD ordinal);
+/* The DLL's tables and ordinals, and the stack counter on two functions
+ * whose conventions are known: each problem is a failure. */
+void check_dll(HMODULE dll);
+/* Calls `fn` with `count` 32-bit slots of `args`, the last one pushed
+ * first; stores the result in *result and returns the bytes that the
+ * callee removed from the stack: 4 a slot for stdcall, none for cdecl. */
+int call_counting_pops(any_function fn, const uint32_t *args, int count, uint32_t *result);
+/* The argument slots of the export at `ordinal`, -1 for none. */
+int slots_of(WORD ordinal);
+/* The DLL as the child loaded it, its functions by ordinal, and all of
+ * them by name: 0 when one does not resolve. */
+extern HMODULE library;
+any_function ordinal_function(WORD ordinal);
+int resolve_api(HMODULE dll, vandrix_api *api);
+
+/* files.c */
+int read_whole(const char *path, char **data, long *size);
+/* 0 when the two files hold the same bytes, else a line saying where not. */
+const char *compare_files(const char *actual, const char *expected);
+void put_file(const char *name, const char *bytes);
+int contains(const char *path, const char *needle);
+void empty_directory(const char *dir);
+/* Names of scratch files that a save left in `dir`, or "". */
+const char *scratch_files(const char *dir);
+
+/* windows_cases.c: each as a scenario whose run returns 0 or a problem. */
+extern const vandrix_scenario windows_cases[];
+extern const size_t windows_case_count;
+
+/* message_box.c */
+typedef struct message_box {
+  HWND window;
+  char caption[64], text[128], button[32];
+  int buttons, icons, owned;
+} message_box;
+/* Reads the box of `process` once it is up with its text; 0 if not yet. */
+int read_box(DWORD process, message_box *box);
+/* 0 when `box` is the library's fatal message for `code`. */
+const char *check_box(const message_box *box, int code);
+
+/* For the cases: the problem that ends one. */
+#define EXPECT(condition)                             \
+  do {                                                \
+    if (!(condition)) return "failed: " #condition; \
+  } while (0)
+
+#endif

@@ -1,0 +1,281 @@
+/*
+ * The cases that only a Windows host has. Each runs in the empty current
+ * directory of its child process. `document` names the file that a fatal
+ * case must leave as it was: the case copies it to <document>.before first,
+ * or leaves no such copy when the document did not exist.
+ */
+#include "windows/host.h"
+
+#include <psapi.h>
+#include <stdio.h>
+#include <string.h>
+
+/* Every ordinal called with the stack counter: each removes its slots. */
+static const char *stdcall_everywhere(const vandrix_api *api) {
+  static char detail[96];
+  uint32_t doc = (uint32_t)(uintptr_t) "calls.rtf", pic = (uint32_t)(uintptr_t) "calls.png";
+  uint32_t font = (uint32_t)(uintptr_t) "Arial", text = (uint32_t)(uintptr_t) "stack";
+  struct {
+    WORD ordinal;
+    uint32_t args[13];
+  } calls[] = {
+      {14, {1}},
+      {13, {doc, 1134, 1134, 1134, 1134}},
+      {12, {0, 0, 255}},
+      {11, {1, 2, 3}},
+      {3, {0, 1, 0, 2, 14, 1, 0, 1000, 1000, 4000, 600, font, text}},
+      {4, {10, 20, 30, 40, 0, 255, 5}},
+      {8, {1000, 1700, 4000, 0, 20}},
+      {2, {100, 200, 300, 0, 20}},
+      {5, {0, 0, 800, 600, pic, 2}},
+      {7, {1, 2, 3, 4, pic, 1}},
+      {1, {1, 2, 3, 4, 5}},
+      {6, {0}},
+      {9, {0}},
+      {10, {doc, 1, 2, 3, 4, 65537}},
+      {9, {0}},
+      {14, {0}},
+  };
+  size_t i;
+  uint32_t result;
+  (void)api;
+  put_file("calls.png", "\x89PNG");
+  for (i = 0; i < sizeof calls / sizeof calls[0]; ++i) {
+    int slots = slots_of(calls[i].ordinal);
+    int removed = call_counting_pops(ordinal_function(calls[i].ordinal), calls[i].args, slots, &result);
+    if (removed != 4 * slots) {
+      snprintf(detail, sizeof detail, "ordinal %u removed %d bytes of %d", calls[i].ordinal, removed, 4 * slots);
+      return detail;
+    }
+  }
+  EXPECT(contains("calls.rtf", "89504E47"));
+  return NULL;
+}
+
+/* Only the low 16 bits of Open's new-page flag count: documents opened with
+ * each flag, compared with the one opened with `same_as`. */
+static const char *open_flag_bits(const vandrix_api *api) {
+  static const struct {
+    int32_t flag, same_as;
+  } flags[] = {{0, 0}, {1, 1}, {65536, 0}, {65537, 1}, {-65535, 1}};
+  static char name[32], twin[32], detail[160];
+  const char *problem;
+  size_t i;
+  for (i = 0; i < sizeof flags / sizeof flags[0]; ++i) {
+    snprintf(name, sizeof name, "flag%ld.rtf", (long)flags[i].flag);
+    put_file(name, "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\r\nold text\\par\r\n}\r\n");
+    api->Open(name, 0, 0, 0, 0, flags[i].flag);
+    api->Save();
+  }
+  EXPECT(compare_files("flag0.rtf", "flag1.rtf") != NULL);
+  for (i = 0; i < sizeof flags / sizeof flags[0]; ++i) {
+    snprintf(name, sizeof name, "flag%ld.rtf", (long)flags[i].flag);
+    snprintf(twin, sizeof twin, "flag%ld.rtf", (long)flags[i].same_as);
+    if ((problem = compare_files(name, twin)) != NULL) {
+      snprintf(detail, sizeof detail, "%s against %s: %s", name, twin, problem);
+      return detail;
+    }
+  }
+  return NULL;
+}
+
+/* Open shares the document for reading and writing: it opens a file that
+ * another program holds open in a compatible way, and quietly fails on one
+ * held open without write sharing. */
+static const char *open_shared_document(const vandrix_api *api) {
+  static const struct {
+    DWORD access, share;
+    int opens;
+  } holders[] = {
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 1},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 1},
+      {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 1},
+      {GENERIC_READ, FILE_SHARE_READ, 0},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, 0},
+  };
+  static char detail[96];
+  size_t i;
+  for (i = 0; i < sizeof holders / sizeof holders[0]; ++i) {
+    HANDLE holder;
+    uint16_t id;
+    put_file("held.rtf", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\r\nold text\\par\r\n}\r\n");
+    holder = CreateFileA("held.rtf", holders[i].access, holders[i].share, NULL, OPEN_EXISTING, 0, NULL);
+    if (holder == INVALID_HANDLE_VALUE) return "the holder could not open the document";
+    api->Create("unused.rtf", 0, 0, 0, 0);
+    api->Open("held.rtf", 0, 0, 0, 0, 0);
+    /* With the imported colour at index 1 a new colour gets 2; after a
+     * failed Open the table is the empty one of Create. */
+    id = api->GetColorID(9, 9, 9);
+    CloseHandle(holder);
+    api->Save();
+    if ((id == 2) != holders[i].opens || contains("held.rtf", "\\red9\\green9\\blue9") != holders[i].opens) {
+      snprintf(detail, sizeof detail, "holder %u: colour id %u, %s", (unsigned)i, id,
+               holders[i].opens ? "expected the document opened" : "expected the open to fail");
+      return detail;
+    }
+  }
+  return NULL;
+}
+
+/* A picture that another program has open for writing, sharing it for
+ * reading, is still embedded: the library shares it for writing too. */
+static const char *picture_held_for_writing(const vandrix_api *api) {
+  HANDLE holder;
+  put_file("held.png", "\x89PNG");
+  holder = CreateFileA("held.png", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (holder == INVALID_HANDLE_VALUE) return "the holder could not open the picture";
+  api->Create("picture.rtf", 0, 0, 0, 0);
+  api->WriteImage(0, 0, 8, 6, "held.png", 2);
+  api->Save();
+  CloseHandle(holder);
+  EXPECT(contains("picture.rtf", "89504E47}}}}}"));
+  return NULL;
+}
+
+/* A hidden document stays hidden when the save replaces it. */
+static const char *hidden_document(const vandrix_api *api) {
+  put_file("hidden.rtf", "old");
+  EXPECT(SetFileAttributesA("hidden.rtf", FILE_ATTRIBUTE_HIDDEN));
+  api->Create("hidden.rtf", 0, 0, 0, 0);
+  api->Save();
+  EXPECT(GetFileAttributesA("hidden.rtf") & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT(!contains("hidden.rtf", "old"));
+  return NULL;
+}
+
+/* Documents that cannot be written: the save ends the process with the
+ * error number, and the document is left as it was. */
+static const char *read_only_document(const vandrix_api *api) {
+  put_file("readonly.rtf", "{\\rtf1 kept\\par\r\n}\r\n");
+  EXPECT(CopyFileA("readonly.rtf", "readonly.rtf.before", FALSE));
+  EXPECT(SetFileAttributesA("readonly.rtf", FILE_ATTRIBUTE_READONLY));
+  api->Create("readonly.rtf", 0, 0, 0, 0);
+  api->WritePage();
+  api->Save();
+  return "Save returned";
+}
+
+static const char *document_is_a_directory(const vandrix_api *api) {
+  EXPECT(CreateDirectoryA("folder.rtf", NULL));
+  api->Create("folder.rtf", 0, 0, 0, 0);
+  api->Save();
+  return "Save returned";
+}
+
+static const char *directory_missing(const vandrix_api *api) {
+  api->Create("absent\\missing.rtf", 0, 0, 0, 0);
+  api->Save();
+  return "Save returned";
+}
+
+static const char *opened_then_read_only(const vandrix_api *api) {
+  put_file("locked.rtf", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\r\nold text\\par\r\n}\r\n");
+  EXPECT(CopyFileA("locked.rtf", "locked.rtf.before", FALSE));
+  api->Open("locked.rtf", 0, 0, 0, 0, 1);
+  EXPECT(SetFileAttributesA("locked.rtf", FILE_ATTRIBUTE_READONLY));
+  api->Save();
+  return "Save returned";
+}
+
+/* An existing document is replaced so that it keeps what it was: its
+ * attributes and its creation time, which a move into place would lose.
+ * Of what was set, what the file system holds is compared: Wine keeps the
+ * system attribute but not "not content indexed", nor a creation time. */
+static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
+  const DWORD kept = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  HANDLE file;
+  FILETIME made = {0x2A69C000u, 0x01D6F3A0u}, created = {0, 0}, after = {0, 0};
+  DWORD attributes, before;
+  put_file("kept.rtf", "old");
+  file = CreateFileA("kept.rtf", FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(SetFileTime(file, &made, NULL, NULL));
+  CloseHandle(file);
+  file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileTime(file, &created, NULL, NULL));
+  CloseHandle(file);
+  EXPECT(SetFileAttributesA("kept.rtf", FILE_ATTRIBUTE_ARCHIVE | kept));
+  before = GetFileAttributesA("kept.rtf");
+  EXPECT(before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_SYSTEM));
+  api->Create("kept.rtf", 0, 0, 0, 0);
+  api->WritePage();
+  api->Save();
+  EXPECT(!contains("kept.rtf", "old") && contains("kept.rtf", "\\page"));
+  attributes = GetFileAttributesA("kept.rtf");
+  EXPECT(attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) == (before & kept));
+  file = CreateFileA("kept.rtf", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileTime(file, &after, NULL, NULL));
+  CloseHandle(file);
+  if (created.dwLowDateTime == made.dwLowDateTime && created.dwHighDateTime == made.dwHighDateTime) {
+    EXPECT(after.dwLowDateTime == made.dwLowDateTime && after.dwHighDateTime == made.dwHighDateTime);
+  } else {
+    printf("win_replaced_document_keeps_its_file: the file system does not hold a creation time that is set "
+           "(Wine's files have their Linux birth time): the creation time is not compared\n");
+  }
+  return NULL;
+}
+
+/* A document of more than 2 GiB from this 32-bit process: the items go to
+ * disk as they come, so the process's memory stays within 16 MiB of what it
+ * held before, and the file's size and its last bytes are right past the
+ * offsets that a 32-bit number holds. The memory is read after every call
+ * as well as at the end: Wine keeps no peak of private memory (its "peak"
+ * is what the process holds when asked), so the highest reading stands for
+ * the peak there. */
+static const char *document_over_2_gib(const vandrix_api *api) {
+  static char text[(1 << 20) - 4096];
+  PROCESS_MEMORY_COUNTERS before, now;
+  SIZE_T highest;
+  LARGE_INTEGER size;
+  HANDLE file;
+  char tail[3];
+  DWORD got = 0, started;
+  long long written = 0;
+  int i;
+  memset(text, 'g', sizeof text - 1);
+  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  highest = before.PagefileUsage;
+  started = GetTickCount();
+  api->Create("big.rtf", 0, 0, 0, 0);
+  for (i = 0; written <= (2200ll << 20); ++i) {
+    text[0] = (char)('a' + i % 26);
+    api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
+    written += sizeof text;
+    EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &now, sizeof now));
+    if (now.PagefileUsage > highest) highest = now.PagefileUsage;
+  }
+  api->Save();
+  EXPECT(K32GetProcessMemoryInfo(GetCurrentProcess(), &now, sizeof now));
+  if (now.PagefileUsage > highest) highest = now.PagefileUsage;
+  if (now.PeakPagefileUsage > highest) highest = now.PeakPagefileUsage;
+  file = CreateFileA("big.rtf", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  EXPECT(GetFileSizeEx(file, &size) && size.QuadPart > written);
+  size.QuadPart -= 3;
+  EXPECT(SetFilePointerEx(file, size, NULL, FILE_BEGIN) && ReadFile(file, tail, 3, &got, NULL) && got == 3);
+  CloseHandle(file);
+  DeleteFileA("big.rtf");
+  EXPECT(memcmp(tail, "}\r\n", 3) == 0);
+  printf("%s: %lld bytes of items in %lu ms; highest private memory %lu KiB, %lu KiB before the document\n",
+         "win_document_over_2_gib", written, (unsigned long)(GetTickCount() - started),
+         (unsigned long)(highest >> 10), (unsigned long)(before.PagefileUsage >> 10));
+  EXPECT(highest - before.PagefileUsage <= (16u << 20));
+  return NULL;
+}
+
+const vandrix_scenario windows_cases[] = {
+    {"win_stdcall_everywhere", "calls.rtf", 0, stdcall_everywhere},
+    {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
+    {"win_open_shared_document", "held.rtf", 0, open_shared_document},
+    {"win_picture_held_for_writing", "picture.rtf", 0, picture_held_for_writing},
+    {"win_hidden_document", "hidden.rtf", 0, hidden_document},
+    {"win_read_only_document", "readonly.rtf", ERROR_ACCESS_DENIED, read_only_document},
+    {"win_document_is_a_directory", "folder.rtf", ERROR_ACCESS_DENIED, document_is_a_directory},
+    {"win_directory_missing", "absent\\missing.rtf", ERROR_PATH_NOT_FOUND, directory_missing},
+    {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
+    {"win_replaced_document_keeps_its_file", "kept.rtf", 0, replaced_document_keeps_its_file},
+    {"win_document_over_2_gib", "big.rtf", 0, document_over_2_gib},
+};
+const size_t windows_case_count = sizeof windows_cases / sizeof windows_cases[0];
