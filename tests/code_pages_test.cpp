@@ -2,7 +2,7 @@
 // tables: every byte to its character and back, every character from
 // U+0000 to U+2FFFF to its byte or to none, and the character sets.
 //
-// Where iconv and Microsoft's tables part (the library follows Microsoft's):
+// Where iconv and Microsoft's tables differ (the library follows Microsoft's):
 // - each byte: nowhere. glibc's iconv gives every byte of the ten the
 //   character that Microsoft's tables give it, and refuses the bytes they
 //   leave undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D of 1252; 0x81-0x84,

@@ -102,7 +102,7 @@ const Case Cases[] = {
     {"ContinuationsBetween", Bytes("41 80 BF 42"), {{'A', 1}, {X, 2}, {X, 3}, {'B', 4}}},
     {"ContinuationAfterCharacter", Bytes("C3 A9 A9"), {{0xE9, 2}, {X, 3}}},
     // Overlong forms: C0 and C1 begin nothing, E0 and F0 take only the
-    // upper part of the continuation range next; each byte one U+FFFD.
+    // upper end of the continuation range next; each byte one U+FFFD.
     {"OverlongC0", Bytes("C0 80"), {{X, 1}, {X, 2}}},
     {"OverlongSlash", Bytes("C0 AF 41"), {{X, 1}, {X, 2}, {'A', 3}}},
     {"OverlongC1", Bytes("C1 BF"), {{X, 1}, {X, 2}}},
