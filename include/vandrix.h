@@ -32,7 +32,7 @@
 #include <stdint.h>
 
 #define VANDRIX_VERSION_MAJOR 1
-#define VANDRIX_VERSION_MINOR 1
+#define VANDRIX_VERSION_MINOR 2
 #define VANDRIX_VERSION_PATCH 0
 
 /* Exports use stdcall on 32-bit Windows: the callee removes the arguments. */
@@ -58,6 +58,17 @@ extern "C" {
  * other value changes nothing. Returns the format in force before the call;
  * it is 0 until a host changes it. */
 VANDRIX_API int32_t VANDRIX_CALL SetOutputFormat(int32_t Format);
+
+/* Ordinal 15 (version 1.2). Chooses how the host's strings (box texts, font
+ * names, file names) are read in the documents that Create and Open start
+ * from now on, until their Save: a Windows code page, 874, 1250, 1251 (the
+ * default), 1252, 1253, 1254, 1255, 1256, 1257 or 1258, whose text is the
+ * host's RTF (its control words go in as they are); or 65001, UTF-8 plain
+ * text, which the library escapes and writes so that every character shows.
+ * A new document's header names the code page (1251 for UTF-8). Returns the
+ * choice in force before the call; any other value changes nothing and
+ * returns -1. */
+VANDRIX_API int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage);
 
 /* Ordinal 13. Starts a new document that Save will write to FileName, with
  * the four page margins in twips (16-bit, unsigned). Discards any document

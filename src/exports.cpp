@@ -15,6 +15,8 @@
 #include "document/lifecycle.h"
 #include "document/save.h"
 #include "exports.h"
+#include "items/code_pages.h"
+#include "items/host_text.h"
 #include "items/rtf_text.h"
 #include "output/failure.h"
 #include "tables/colors.h"
@@ -45,6 +47,13 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
 extern "C" int32_t VANDRIX_CALL SetOutputFormat(int32_t Format) {
   std::int32_t before = Doc.NextFormat;
   if (Format == 0 || Format == 1) Doc.NextFormat = static_cast<std::uint8_t>(Format);
+  return before;
+}
+
+extern "C" int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage) {
+  if (CodePage != Utf8 && !IsWindowsCodePage(CodePage)) return -1;
+  std::int32_t before = Doc.NextEncoding;
+  Doc.NextEncoding = static_cast<std::uint16_t>(CodePage);
   return before;
 }
 

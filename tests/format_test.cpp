@@ -119,10 +119,14 @@ TEST_F(Format, FontEntriesOfBothFormsInBothFormats) {
       {&StandardFormat, 3, "\xC0rial \xFF", true, "{\\f3\\fnil\\fcharset204 \\'c0rial \\'ff;}"},
       {&StandardFormat, 4, "", false, "\\f4\\fnil\\fcharset204 ;"},
   };
+  TRTF doc;
+  doc.CodePage = 1251;
   for (const auto &c : cases) {
-    EXPECT_EQ(c.format->FontEntry(c.number, c.name, c.group), c.entry) << c.entry;
+    doc.Format = c.format == &StandardFormat ? 1 : 0;
+    EXPECT_EQ(c.format->FontEntry(doc, c.number, c.name, c.group), c.entry) << c.entry;
   }
   // The document's format picks the writer.
+  Doc.CodePage = 1251;
   Doc.Format = 1;
   EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
   EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, true), "\\f8\\fnil\\fcharset204 Verdana;");
@@ -145,51 +149,6 @@ TEST_F(Format, StandardHeaderNamesFontZeroAsTheDefaultOnlyWhereItExists) {
     EXPECT_EQ(StandardFormat.HeaderLine(Doc), c.header) << c.fonts << " fonts";
     EXPECT_EQ(ClassicFormat.HeaderLine(Doc), "{\\rtf1\\ansicpg1251");
   }
-}
-
-// Host text in the standard format, escaped by the test's own rule: each
-// byte at or above 128 as \'hh, every other byte as it is.
-std::string Escaped(const std::string &text) {
-  std::string out;
-  for (unsigned char b : text) {
-    if (b < 128) {
-      out += static_cast<char>(b);
-    } else {
-      const char *digits = "0123456789abcdef";
-      out += "\\'";
-      out += digits[b >> 4];
-      out += digits[b & 15];
-    }
-  }
-  return out;
-}
-
-TEST_F(Format, StandardTextEscapesEveryByteAtOrAbove128AndNothingElse) {
-  std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  const std::string texts[] = {
-      "",
-      "plain seven-bit text longer than eight bytes",
-      "\x80",
-      "1234567\xFF",         // the high byte just after a run of seven
-      "12345678\xFF",        // just after a run of eight
-      "123456789\xFF" "abc",  // within a second run
-      std::string(100000, '\xFF'),  // four bytes each: the item's room at its fullest
-      std::string(99999, 'a') + "\xE9",
-      "{\\b host} \\'e9 \\{ \\\\",
-      all,
-  };
-  SetOutputFormat(1);
-  for (const std::string &text : texts) {
-    Create("doc.rtf", 0, 0, 0, 0);
-    WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, nullptr, text.c_str());
-    Save();
-    std::string doc = ReadFile("doc.rtf");
-    std::string want = "{\\shptxt " + Escaped(text) + "\\par}}}\r\n}\r\n";
-    ASSERT_GE(doc.size(), want.size());
-    EXPECT_TRUE(SameBytes(doc.substr(doc.size() - want.size()), want)) << text.size() << " bytes";
-  }
-  SetOutputFormat(0);
 }
 
 // The \shplidN and \shpzN of every shape of a document, in order.

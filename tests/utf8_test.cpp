@@ -272,7 +272,7 @@ void PrintTo(const Scanner &s, std::ostream *out) { *out << s.name; }
 
 class PlainRun : public ::testing::TestWithParam<Scanner> {};
 
-bool IsPlain(unsigned char b) { return b >= 0x20 && b <= 0x7F && b != '\\' && b != '{' && b != '}'; }
+bool IsPlain(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}'; }
 
 TEST_P(PlainRun, EndsAtTheFirstByteThatIsNotPlain) {
   const Scanner &s = GetParam();
@@ -281,8 +281,8 @@ TEST_P(PlainRun, EndsAtTheFirstByteThatIsNotPlain) {
   for (int b = 0; b < 256; ++b) {
     if (IsPlain(static_cast<unsigned char>(b))) plain += static_cast<char>(b);
   }
-  ASSERT_EQ(plain.size(), 93u);
-  const unsigned char enders[] = {0x00, 0x01, 0x09, 0x0A, 0x0D, 0x1F, '\\', '{', '}', 0x80, 0xA0, 0xC3, 0xE2, 0xFF};
+  ASSERT_EQ(plain.size(), 92u);
+  const unsigned char enders[] = {0x00, 0x01, 0x09, 0x0A, 0x0D, 0x1F, '\\', '{', '}', 0x7F, 0x80, 0xA0, 0xC3, 0xE2, 0xFF};
   for (std::size_t offset : {0, 1, 7, 15, 31}) {
     for (std::size_t length = 0; length <= 100; ++length) {
       // The text ends where its buffer ends; `offset` shifts its start.

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "existing/byte_file.h"
+#include "existing/code_page.h"
 #include "existing/import.h"
 #include "existing/structure.h"
 #include "items/format.h"
+#include "items/host_text.h"
 #include "output/spool.h"
 
 namespace vandrix {
@@ -40,6 +42,10 @@ void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margin
   doc.MarginBottom = margins.Bottom;
   ResetTables(doc);
   doc.Format = doc.NextFormat;
+  doc.Encoding = doc.NextEncoding;
+  // UTF-8 text is written for code page 1251, as the library has always
+  // named it.
+  doc.CodePage = doc.Encoding == Utf8 ? 1251 : doc.Encoding;
   doc.Active = true;
   doc.IsNew = true;
   doc.FileName = std::string(fileName);
@@ -73,6 +79,8 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   doc.Files.Place = std::move(place);
   doc.Files.Document = handle;
   doc.Format = doc.NextFormat;
+  doc.Encoding = doc.NextEncoding;
+  doc.CodePage = ReadCodePage(file, structure.Start);
   ImportDocument(doc, std::move(structure), file.Stamp);
   doc.IsNew = false;
   doc.Active = true;

@@ -15,10 +15,12 @@ std::string HeaderLine(const TRTF &doc) {
 }
 
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
-std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
-  return WrittenText(Room("{\\f }") + NumberRoom + name.size(), [&](char *p) {
+std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
+  TTextCoding coding = CodingOf(doc);
+  return WrittenText(Room("{\\f }") + NumberRoom + HostTextRoom(name, coding, TTextPlace::FontName), [&](char *p) {
     if (group) *p++ = '{';
-    p = PutText(PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " "), name);
+    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " ");
+    p = PutHostText(p, name, coding, TTextPlace::FontName);
     *p++ = group ? '}' : ';';
     return p;
   });
@@ -29,13 +31,14 @@ constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + Propert
                                     TextFormattingRoom + Room(" \\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
-  char *p = ReserveItem(doc, TextBoxRoom + box.Text.size());
+  TTextCoding coding = CodingOf(doc);
+  char *p = ReserveItem(doc, TextBoxRoom + HostTextRoom(box.Text, coding, TTextPlace::BoxText));
   const TEdges &e = box.Edges;
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
   if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
   p = PutLiteral(p, FLine);
   p = PutTextFormatting(p, box);
-  p = PutLiteral(PutText(p, box.Text), " \\par}}}");
+  p = PutLiteral(PutHostText(p, box.Text, coding, TTextPlace::BoxText), " \\par}}}");
   CommitItem(doc, p);
 }
 

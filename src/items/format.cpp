@@ -5,6 +5,8 @@ namespace vandrix {
 
 const TFormat &FormatOf(const TRTF &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
 
+TTextCoding CodingOf(const TRTF &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
+
 std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {
     case 1: return "\\jpegblip";

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "items/host_text.h"
 #include "items/rtf_text.h"
 #include "output/document.h"
 #include "output/item_list.h"
@@ -75,7 +76,7 @@ struct TFormat {
   std::string (*HeaderLine)(const TRTF &doc);
   // A font-table entry for a font the host registered: the group form
   // ("{...}") or the bare form that some tables use.
-  std::string (*FontEntry)(std::uint16_t number, std::string_view name, bool group);
+  std::string (*FontEntry)(const TRTF &doc, std::uint16_t number, std::string_view name, bool group);
   // Each appends one item to the document.
   void (*TextBox)(TRTF &doc, const TTextBox &box);
   void (*Rectangle)(TRTF &doc, const TRectangle &rectangle);
@@ -92,6 +93,9 @@ extern const TFormat StandardFormat;  // Format 1
 
 // The writers of the document's format.
 const TFormat &FormatOf(const TRTF &doc);
+
+// How the document's host text is read and written (items/host_text.h).
+TTextCoding CodingOf(const TRTF &doc);
 
 // The keyword after "{\pict" for a picture kind.
 std::string_view PictureKeyword(std::uint16_t kind);

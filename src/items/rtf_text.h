@@ -3,8 +3,7 @@
 // (ReserveItem, CommitItem), and the header line, the table entries and the
 // margins line, in a string of their room (WrittenText). Each piece returns the end
 // of what it wrote. The room is counted from the same pieces: a literal
-// counts its length, a number its longest decimal, a text its bytes (or
-// four for each byte that is written escaped); what is written is checked
+// counts its length, a number its longest decimal, a text its bytes; what is written is checked
 // against it (RoomOverrun).
 #pragma once
 
@@ -40,39 +39,6 @@ inline char *PutText(char *p, std::string_view text) {
 }
 
 inline char *PutDecimal(char *p, std::int64_t value) { return std::to_chars(p, p + NumberRoom, value).ptr; }
-
-// The room of a text written by PutEscapedText: at most four bytes for each.
-inline constexpr std::size_t EscapedRoom(std::string_view text) { return 4 * text.size(); }
-
-// The text with every byte at or above 128 written as \'hh (lower-case
-// digits), the other bytes as they are. Runs of 7-bit bytes are copied
-// eight at a time.
-inline char *PutEscapedText(char *p, std::string_view text) {
-  constexpr char digits[] = "0123456789abcdef";
-  const char *s = text.data(), *end = s + text.size();
-  while (s < end) {
-    const char *run = s;
-    while (end - s >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s, 8);
-      if ((word & 0x8080808080808080u) != 0) break;
-      s += 8;
-    }
-    while (s < end && static_cast<unsigned char>(*s) < 128) ++s;
-    std::size_t n = static_cast<std::size_t>(s - run);
-    if (n != 0) std::memcpy(p, run, n);
-    p += n;
-    if (s < end) {
-      unsigned char b = static_cast<unsigned char>(*s++);
-      p[0] = '\\';
-      p[1] = '\'';
-      p[2] = digits[b >> 4];
-      p[3] = digits[b & 15];
-      p += 4;
-    }
-  }
-  return p;
-}
 
 // "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
 template <std::size_t N>

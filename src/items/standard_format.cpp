@@ -7,6 +7,7 @@
 // document already uses. Host text keeps its control words; its bytes at or
 // above 128 are written as \'hh.
 #include "items/format.h"
+#include "items/code_pages.h"
 #include "items/rtf_text.h"
 
 namespace vandrix {
@@ -21,13 +22,17 @@ std::string HeaderLine(const TRTF &doc) {
   });
 }
 
-// "{\fN\fnil\fcharset204 Name;}", or "\fN\fnil\fcharset204 Name;" in a table
-// of bare entries. Character set 204 is code page 1251's.
-std::string FontEntry(std::uint16_t number, std::string_view name, bool group) {
-  return WrittenText(Room("{\\f\\fnil\\fcharset204 ;}") + NumberRoom + EscapedRoom(name), [&](char *p) {
+// "{\fN\fnil\fcharsetC Name;}", or "\fN\fnil\fcharsetC Name;" in a table of
+// bare entries: C is the character set of the document's code page (204
+// for code page 1251).
+std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
+  TTextCoding coding = CodingOf(doc);
+  std::size_t room = Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom + HostTextRoom(name, coding, TTextPlace::FontName);
+  return WrittenText(room, [&](char *p) {
     if (group) *p++ = '{';
-    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset204 ");
-    p = PutLiteral(PutEscapedText(p, name), ";");
+    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset");
+    p = PutLiteral(PutDecimal(p, CharacterSet(doc.CodePage)), " ");
+    p = PutLiteral(PutHostText(p, name, coding, TTextPlace::FontName), ";");
     if (group) *p++ = '}';
     return p;
   });
@@ -61,12 +66,13 @@ constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom
                                     Room(NoLine) + Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + EscapedRoom(box.Text)), doc, box.Edges);
+  TTextCoding coding = CodingOf(doc);
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + HostTextRoom(box.Text, coding, TTextPlace::BoxText)), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   p = PutTextFormatting(p, box);
-  CommitItem(doc, PutLiteral(PutEscapedText(p, box.Text), "\\par}}}"));
+  CommitItem(doc, PutLiteral(PutHostText(p, box.Text, coding, TTextPlace::BoxText), "\\par}}}"));
 }
 
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +

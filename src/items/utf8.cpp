@@ -68,7 +68,7 @@ namespace {
 // Whether each byte is one that a document takes as it is.
 constexpr std::array<bool, 256> Plain = [] {
   std::array<bool, 256> plain{};
-  for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '\\' && b != '{' && b != '}';
+  for (int b = 0x20; b < 0x7F; ++b) plain[b] = b != '\\' && b != '{' && b != '}';
   return plain;
 }();
 
@@ -92,13 +92,14 @@ std::size_t PlainAsciiLengthSse2(std::string_view text) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time. The comparison is signed, so bytes from 0x80
-  // up are below zero: greater than 0x1F is 0x20 to 0x7F.
+  // up are below zero: greater than 0x1F is 0x20 to 0x7F, of which DEL (0x7F)
+  // is a control character too.
   const std::size_t n = text.size();
   const __m128i controls = _mm_set1_epi8(0x1F), backslash = _mm_set1_epi8('\\');
-  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+  const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), del = _mm_set1_epi8(0x7F);
   for (; n - i >= 16; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-    __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
+    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)),
                                    _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
     auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, _mm_cmpgt_epi8(v, controls))));
     if (plain != 0xFFFF) return i + static_cast<std::size_t>(std::countr_one(plain));
@@ -115,10 +116,10 @@ __attribute__((target("avx2"))) std::size_t PlainAsciiLengthAvx2(std::string_vie
   std::size_t i = 0;
   const std::size_t n = text.size();
   const __m256i controls = _mm256_set1_epi8(0x1F), backslash = _mm256_set1_epi8('\\');
-  const __m256i open = _mm256_set1_epi8('{'), close = _mm256_set1_epi8('}');
+  const __m256i open = _mm256_set1_epi8('{'), close = _mm256_set1_epi8('}'), del = _mm256_set1_epi8(0x7F);
   for (; n - i >= 32; i += 32) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text.data() + i));
-    __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(v, backslash),
+    __m256i special = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, backslash), _mm256_cmpeq_epi8(v, del)),
                                       _mm256_or_si256(_mm256_cmpeq_epi8(v, open), _mm256_cmpeq_epi8(v, close)));
     auto plain =
         static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(special, _mm256_cmpgt_epi8(v, controls))));

@@ -25,7 +25,7 @@ namespace vandrix {
 std::uint32_t NextCharacter(std::string_view text, std::size_t &at);
 
 // The length of the run at the beginning of `text` that is written into a
-// document byte for byte: ASCII from 0x20 up to 0x7F, without the three
+// document byte for byte: ASCII from 0x20 up to 0x7E, without the three
 // bytes that mean something in RTF, "\", "{" and "}". Checks 32 bytes at a
 // time with AVX2 or sixteen with SSE2 where the processor has them, chosen
 // once at run time.

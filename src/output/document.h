@@ -101,7 +101,14 @@ struct TOpenedFile {
 };
 
 struct TRTF {
+  // The code page of the document's text: what a new document's header
+  // names, what an opened document's own header names.
   std::uint16_t CodePage = 0;
+  // How the host's strings are read, taken by Create and Open from
+  // NextEncoding (set by SetTextEncoding): a Windows code page, or 65001
+  // for UTF-8.
+  std::uint16_t Encoding = 1251;
+  std::uint16_t NextEncoding = 1251;
   std::uint16_t MarginLeft = 0;
   std::uint16_t MarginRight = 0;
   std::uint16_t MarginTop = 0;

@@ -75,7 +75,7 @@ std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
 }
 
 std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare) {
-  return FormatOf(doc).FontEntry(font.Number, font.Name, !bare);
+  return FormatOf(doc).FontEntry(doc, font.Number, font.Name, !bare);
 }
 
 void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare) {

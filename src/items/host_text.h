@@ -1,0 +1,52 @@
+// The host's text as it goes into a document: a text box's text and a font
+// name, read in the host's encoding and written for the document's code
+// page.
+//
+// The host's encoding is a Windows code page or UTF-8 (65001). Text in a
+// code page is the host's RTF: its ASCII, control words included, goes in
+// as it is, and only its bytes from 0x80 up are written for the document.
+// UTF-8 text is plain text: "\", "{" and "}" are written as "\\", "\{" and
+// "\}", a line feed (or CR LF) as \line, a tab as \tab, other control
+// characters are dropped, and whatever is not UTF-8 is U+FFFD, one for each
+// ill-formed part.
+//
+// A character beyond ASCII is written so that readers show it whatever the
+// document's code page: in a text box's text as a run of \uN in a group
+// of its own, {\uc0\uN\uN...}, with no other form after each (the one that
+// LibreOffice and AbiWord both show inside a shape); in a font name as
+// \uN and one byte for readers that skip \uN: the character in the
+// document's code page as \'hh where it has it, else "?", with \uc1 once
+// before the first. N is the character's UTF-16 code unit as a signed
+// 16-bit number, a character past U+FFFF being two (a surrogate pair).
+//
+// Where the host's code page is the document's, what was written before
+// stays: the classic format copies the host's bytes as they are; the
+// standard format writes a font name's bytes from 0x80 up as \'hh, and a
+// text box's as the {\uc0\uN...} runs above.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vandrix {
+
+inline constexpr std::uint16_t Utf8 = 65001;
+
+// How the host's text is read and written.
+struct TTextCoding {
+  std::uint16_t Host = 1251;      // the host's encoding: a code page, or Utf8
+  std::uint16_t Document = 1251;  // the document's code page (\ansicpgN)
+  bool Standard = false;          // the standard format
+};
+
+enum class TTextPlace : std::uint8_t { BoxText, FontName };
+
+// The room of `text` written in `place`: its exact size.
+std::size_t HostTextRoom(std::string_view text, const TTextCoding &coding, TTextPlace place);
+
+// Writes `text` in `place` and returns the end of what it wrote, which is
+// HostTextRoom's bytes long.
+char *PutHostText(char *p, std::string_view text, const TTextCoding &coding, TTextPlace place);
+
+}  // namespace vandrix

@@ -1,0 +1,172 @@
+// The host's text in every encoding, as it goes into a text box and into a
+// font name: the exact bytes for each script, for text that is not UTF-8,
+// for RTF's own special characters, and for 8-bit text written for a
+// document of another code page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exports.h"
+#include "items/host_text.h"
+#include "support/files.h"
+#include "vandrix.h"
+
+namespace vandrix::test {
+namespace {
+
+struct TextCase {
+  const char *what;
+  std::uint16_t host, document;
+  bool standard;
+  std::string text;
+  std::string box;   // as a text box's text
+  std::string font;  // as a font name
+};
+
+void PrintTo(const TextCase &c, std::ostream *out) { *out << c.what; }
+
+class HostText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(HostText, IsWrittenSoThatReadersShowIt) {
+  const TextCase &c = GetParam();
+  TTextCoding coding{c.host, c.document, c.standard};
+  for (TTextPlace place : {TTextPlace::BoxText, TTextPlace::FontName}) {
+    const std::string &want = place == TTextPlace::BoxText ? c.box : c.font;
+    std::size_t room = HostTextRoom(c.text, coding, place);
+    std::vector<char> out(room + 1, '#');
+    char *end = PutHostText(out.data(), c.text, coding, place);
+    EXPECT_EQ(std::string(out.data(), end), want) << (place == TTextPlace::BoxText ? "box text" : "font name");
+    EXPECT_EQ(static_cast<std::size_t>(end - out.data()), room) << "the room is the size";
+    EXPECT_EQ(out[room], '#') << "written past the room";
+  }
+}
+
+const std::string Invalid[] = {"\x80", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostText,
+    ::testing::Values(
+        TextCase{"Empty", Utf8, 1251, true, "", "", ""},
+        TextCase{"English", Utf8, 1251, true, "Hello, world", "Hello, world", "Hello, world"},
+        TextCase{"French", Utf8, 1252, true, "d\xC3\xA9j\xC3\xA0 vu", "d{\\uc0\\u233}j{\\uc0\\u224} vu",
+                 "d\\uc1\\u233\\'e9j\\u224\\'e0 vu"},
+        TextCase{"German", Utf8, 1252, false, "Stra\xC3\x9F" "e \xC3\xBC" "ber", "Stra{\\uc0\\u223}e {\\uc0\\u252}ber",
+                 "Stra\\uc1\\u223\\'dfe \\u252\\'fcber"},
+        TextCase{"Polish", Utf8, 1250, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "{\\uc0\\u321\\u243}d{\\uc0\\u378}",
+                 "\\uc1\\u321\\'a3\\u243\\'f3d\\u378\\'9f"},
+        TextCase{"PolishInA1251Document", Utf8, 1251, true, "\xC5\x81" "d\xC5\xBA", "{\\uc0\\u321}d{\\uc0\\u378}",
+                 "\\uc1\\u321?d\\u378?"},
+        TextCase{"Turkish", Utf8, 1254, true, "\xC4\xB0stanbul \xC4\x9F", "{\\uc0\\u304}stanbul {\\uc0\\u287}",
+                 "\\uc1\\u304\\'ddstanbul \\u287\\'f0"},
+        TextCase{"Greek", Utf8, 1251, true, "\xCE\xB1\xCE\xB2\xCE\xB3", "{\\uc0\\u945\\u946\\u947}",
+                 "\\uc1\\u945?\\u946?\\u947?"},
+        TextCase{"Cyrillic", Utf8, 1251, true, "\xD0\x9F\xD1\x80\xD0\xB8", "{\\uc0\\u1055\\u1088\\u1080}",
+                 "\\uc1\\u1055\\'cf\\u1088\\'f0\\u1080\\'e8"},
+        TextCase{"Hebrew", Utf8, 1255, true, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "{\\uc0\\u1513\\u1500\\u1493\\u1501}",
+                 "\\uc1\\u1513\\'f9\\u1500\\'ec\\u1493\\'e5\\u1501\\'ed"},
+        TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "{\\uc0\\u1587\\u1604\\u1575\\u1605}",
+                 "\\uc1\\u1587\\'d3\\u1604\\'e1\\u1575\\'c7\\u1605\\'e3"},
+        // Past U+7FFF a code unit is negative, as the RTF format counts it.
+        TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "{\\uc0\\u20013\\u25991}",
+                 "\\uc1\\u20013?\\u25991?"},
+        TextCase{"Japanese", Utf8, 1251, true, "\xE3\x81\x8B\xE3\x83\x8A\xEF\xBD\xB1",
+                 "{\\uc0\\u12363\\u12490\\u-143}", "\\uc1\\u12363?\\u12490?\\u-143?"},
+        // Past U+FFFF, a surrogate pair.
+        TextCase{"Emoji", Utf8, 1251, true, "ok \xF0\x9F\x98\x80!", "ok {\\uc0\\u-10179\\u-8704}!",
+                 "ok \\uc1\\u-10179?\\u-8704?!"},
+        TextCase{"SpecialCharacters", Utf8, 1251, true, "a\\b{c}d;", "a\\\\b\\{c\\}d;", "a\\\\b\\{c\\}d\\'3b"},
+        TextCase{"TabsAndLineFeeds", Utf8, 1251, true, "a\tb\nc\r\nd\re\x01" "f\x7F" "g",
+                 "a\\tab b\\line c\\line def" "g", "a\\tab b\\line c\\line def" "g"},
+        TextCase{"ControlWordsAreText", Utf8, 1251, false, "\\b bold", "\\\\b bold", "\\\\b bold"},
+        // One U+FFFD for each ill-formed part, never a read past the text.
+        TextCase{"StrayContinuation", Utf8, 1251, true, "a" + Invalid[0] + "b", "a{\\uc0\\u-3}b", "a\\uc1\\u-3?b"},
+        TextCase{"Overlong", Utf8, 1251, true, Invalid[1] + Invalid[2], "{\\uc0\\u-3\\u-3\\u-3\\u-3\\u-3}",
+                 "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?"},
+        TextCase{"Surrogate", Utf8, 1251, true, Invalid[3], "{\\uc0\\u-3\\u-3\\u-3}", "\\uc1\\u-3?\\u-3?\\u-3?"},
+        TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "{\\uc0\\u-3\\u-3\\u-3\\u-3}",
+                 "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?"},
+        TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "x{\\uc0\\u-3}", "x\\uc1\\u-3?"},
+        TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "{\\uc0\\u-3}y", "\\uc1\\u-3?y"},
+        // 8-bit text in the document's own code page: the classic format
+        // copies it; the standard format writes it as the characters.
+        TextCase{"CodePageClassic", 1251, 1251, false, "\xCF\xF0\xE8 {\\b x}", "\xCF\xF0\xE8 {\\b x}",
+                 "\xCF\xF0\xE8 {\\b x}"},
+        TextCase{"CodePageStandard", 1251, 1251, true, "\xCF\xF0\xE8 \\'e9", "{\\uc0\\u1055\\u1088\\u1080} \\'e9",
+                 "\\'cf\\'f0\\'e8 \\'e9"},
+        TextCase{"UndefinedByteStandard", 1251, 1251, true, "\x98\xC0", "\\'98{\\uc0\\u1040}", "\\'98\\'c0"},
+        TextCase{"Greek1253Standard", 1253, 1253, true, "\xE1\xE2", "{\\uc0\\u945\\u946}", "\\'e1\\'e2"},
+        // 8-bit text of another code page than the document's: the same
+        // characters, in either format.
+        TextCase{"Cp1251IntoA1252Document", 1251, 1252, false, "\xCF\xF0 \\b caf", "{\\uc0\\u1055\\u1088} \\b caf",
+                 "\\uc1\\u1055?\\u1088? \\b caf"},
+        TextCase{"Cp1252IntoA1250Document", 1252, 1250, true, "\xE9t\xE9", "{\\uc0\\u233}t{\\uc0\\u233}",
+                 "\\uc1\\u233\\'e9t\\u233\\'e9"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+class Encoding : public ::testing::Test {
+ protected:
+  void SetUp() override { Doc = TRTF{}; }
+  void TearDown() override {
+    SetTextEncoding(1251);
+    SetOutputFormat(0);
+  }
+  ScratchDirectory dir;
+};
+
+// SetTextEncoding returns the choice before it; a value it does not take
+// changes nothing and returns -1.
+TEST_F(Encoding, ChoiceIsTakenAndReported) {
+  EXPECT_EQ(SetTextEncoding(1252), 1251);
+  for (int32_t refused : {0, -1, 1251 + 65536, 932, 65000, 1200, 1259}) EXPECT_EQ(SetTextEncoding(refused), -1) << refused;
+  EXPECT_EQ(SetTextEncoding(65001), 1252);
+  EXPECT_EQ(SetTextEncoding(874), 65001);
+  EXPECT_EQ(SetTextEncoding(1251), 874);
+}
+
+// A new document's header names the code page (1251 for UTF-8), and the
+// standard format's font entries its character set; the encoding is the
+// one in force at Create, until Save.
+TEST_F(Encoding, NewDocumentNamesItsCodePage) {
+  struct { int32_t encoding; int format; const char *header; const char *font; } cases[] = {
+      {1250, 0, "{\\rtf1\\ansicpg1250\r\n", "{\\f0 Arial}"},
+      {1253, 1, "{\\rtf1\\ansi\\ansicpg1253\\deff0\r\n", "{\\f0\\fnil\\fcharset161 Arial;}"},
+      {874, 1, "{\\rtf1\\ansi\\ansicpg874\\deff0\r\n", "{\\f0\\fnil\\fcharset222 Arial;}"},
+      {65001, 1, "{\\rtf1\\ansi\\ansicpg1251\\deff0\r\n", "{\\f0\\fnil\\fcharset204 Arial;}"},
+  };
+  for (const auto &c : cases) {
+    SetTextEncoding(c.encoding);
+    SetOutputFormat(c.format);
+    Create("doc.rtf", 0, 0, 0, 0);
+    SetTextEncoding(1251);  // too late for this document
+    WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, "Arial", "\xC3\xA9");
+    Save();
+    std::string doc = ReadFile("doc.rtf");
+    EXPECT_EQ(doc.substr(0, std::string(c.header).size()), c.header) << c.encoding;
+    EXPECT_NE(doc.find(c.font), std::string::npos) << c.encoding << ": " << doc;
+    // The text: in UTF-8 one character, else two bytes of the code page.
+    bool utf8 = c.encoding == 65001;
+    EXPECT_NE(doc.find(utf8 ? "{\\uc0\\u233}" : c.format == 1 ? "{\\uc0\\u" : "\xC3\xA9"), std::string::npos) << doc;
+  }
+}
+
+// An opened document gets new text written for its own code page: its
+// \ansicpgN, 1252 where it names none.
+TEST_F(Encoding, OpenedDocumentTakesTextForItsCodePage) {
+  struct { const char *header; const char *added; } cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg1251\\deff0", "\\f0 \xCF\xF0 \\par"},
+      {"{\\rtf1\\ansi\\deff0", "\\f0 {\\uc0\\u1055\\u1088} \\par"},
+      {"{\\rtf1\\ansi\\ansicpg1253", "\\f0 {\\uc0\\u1055\\u1088} \\par"},
+  };
+  for (const auto &c : cases) {
+    WriteFile("old.rtf", std::string(c.header) + "{\\fonttbl{\\f0 Arial;}}\r\nold\\par\r\n}\r\n");
+    Open("old.rtf", 0, 0, 0, 0, 0);
+    WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, "Arial", "\xCF\xF0");
+    Save();
+    std::string doc = ReadFile("old.rtf");
+    EXPECT_NE(doc.find(c.added), std::string::npos) << c.header << ": " << doc;
+  }
+}
+
+}  // namespace
+}  // namespace vandrix::test
