@@ -4,8 +4,9 @@
  * The library holds one document at a time. Start it with Create (a new
  * file) or Open (an existing RTF file to append to), add content, then Save.
  * Nothing is written before Save. Coordinates and margins are in twips
- * (1/1440 inch). Text is 8-bit, in code page 1251, which the document names;
- * the host escapes RTF's special characters itself.
+ * (1/1440 inch). Text is 8-bit, in code page 1251, which the document names,
+ * and the host escapes RTF's special characters itself, unless the host
+ * chooses another code page or UTF-8 plain text (SetTextEncoding).
  *
  * Two output formats (SetOutputFormat): the classic one, the default, which
  * is what earlier versions wrote, byte for byte; and the standard one, which
@@ -107,9 +108,10 @@ VANDRIX_API int32_t VANDRIX_CALL WritePage(void);
  * FillColor: an RGB colour value from getrgbcolorid, 0 for no fill.
  * FontName: registered in the font table and used for the text (names
  * compared by their first 1024 bytes); null for the reader's default font;
- * font 0 once no font number below 65536 is free. BoxText: written as it is, RTF control words
- * included; in the standard format its bytes at or above 128 are written as
- * \'hh. Returns 0. */
+ * font 0 once no font number below 65536 is free. BoxText: in a code page,
+ * the host's RTF, written as it is, control words included (in the standard
+ * format its characters beyond ASCII as \uN); in UTF-8, plain text that the
+ * library escapes. Returns 0. */
 VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
                                             int32_t Italic, int32_t Alignment,
                                             int32_t FontSize, int32_t TextColor,
