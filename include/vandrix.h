@@ -66,7 +66,12 @@ VANDRIX_API int32_t VANDRIX_CALL SetOutputFormat(int32_t Format);
  * default), 1252, 1253, 1254, 1255, 1256, 1257 or 1258, whose text is the
  * host's RTF (its control words go in as they are); or 65001, UTF-8 plain
  * text, which the library escapes and writes so that every character shows.
- * A new document's header names the code page (1251 for UTF-8). Returns the
+ * A new document's header names the code page (1251 for UTF-8). On Windows
+ * a file name in a code page is read in the system's ANSI code page, as
+ * before; a UTF-8 one names the file of its characters whatever that code
+ * page, and one that is not well-formed UTF-8 names no file (Open opens
+ * nothing; Save, or the read of such a picture at Save, ends with error
+ * 123). Elsewhere a file name is its bytes in every encoding. Returns the
  * choice in force before the call; any other value changes nothing and
  * returns -1. */
 VANDRIX_API int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "exports.h"
@@ -234,6 +235,44 @@ TEST_F(Names, FailedOpenDropsTheSpool) {
   }
   Save();
   EXPECT_FALSE(fs::exists("doc.rtf"));
+}
+
+// A file name is bytes here, whatever the host's encoding: in UTF-8 mode a
+// UTF-8 name, and one that is not UTF-8, are the files of exactly those
+// bytes, for a document (created, then opened) and for its picture; so is a
+// name in code page 1251. Nothing else appears in the directory.
+TEST_F(Names, NameIsItsBytesInEveryEncoding) {
+  const std::string picture = "\xE5\x9C\x96\xE7\x89\x87.png";  // 圖片.png
+  const struct {
+    std::int32_t encoding;
+    std::string name;
+  } documents[] = {
+      {65001, "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.rtf"},  // отчёт.rtf
+      {65001, "\xE5\xA0\xB1\xE5\x91\x8A.rtf"},                  // 報告.rtf
+      {65001, "\xC0\xAF" "ill.rtf"},                              // an overlong "/": not UTF-8
+      {1251, "\xEE\xF2\xF7\xB8\xF2.rtf"},                         // отчёт.rtf in code page 1251
+  };
+  WriteFile(picture, "\x89PNG");
+  std::set<std::string> expected{picture};
+  for (const auto &d : documents) {
+    SCOPED_TRACE(d.encoding);
+    SetTextEncoding(d.encoding);
+    Create(d.name.c_str(), 0, 0, 0, 0);
+    WriteBox("made");
+    WriteImage(0, 0, 8, 6, picture.c_str(), 2);
+    Save();
+    Open(d.name.c_str(), 0, 0, 0, 0, 0);
+    WriteBox("opened");
+    Save();
+    expected.insert(d.name);
+    std::string written = ReadFile(d.name);
+    EXPECT_NE(written.find("\\f0 made"), std::string::npos);
+    EXPECT_NE(written.find("\\f0 opened"), std::string::npos);
+    EXPECT_NE(written.find("89504E47}}}}}"), std::string::npos);
+  }
+  std::set<std::string> found;
+  for (const auto &entry : fs::directory_iterator(".")) found.insert(entry.path().filename().native());
+  EXPECT_EQ(found, expected);
 }
 
 // A file size limit below the document: error 112 ("disk full"), as for a

@@ -13,6 +13,8 @@
 
 namespace vandrix {
 
+static_assert(Utf8 == 65001, "NamesInUtf8 (output/document.h) takes UTF-8 to be 65001");
+
 void DropDocumentFiles(TRTF &doc) {
   TFiles &files = doc.Files;
   DiscardSpool(doc);
@@ -49,7 +51,7 @@ void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margin
   doc.Active = true;
   doc.IsNew = true;
   doc.FileName = std::string(fileName);
-  doc.Path = platform::FullPath(doc.FileName);
+  doc.Path = platform::FullPath(doc.FileName, NamesInUtf8(doc));
 }
 
 void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
@@ -57,10 +59,13 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   // its lock when it was opened too.
   DropDocumentFiles(doc);
   doc.FileName = std::string(fileName);
-  doc.Path = platform::FullPath(doc.FileName);
+  // The name is read as the document's strings will be: in the encoding
+  // that the document takes once it is open.
+  bool utf8 = doc.NextEncoding == Utf8;
+  doc.Path = platform::FullPath(doc.FileName, utf8);
   platform::TPlace place;
   platform::FileHandle handle = platform::NoFile;
-  if (platform::OpenDocument(doc.Path, doc.LockWaitMilliseconds, place, handle) != 0) {
+  if (platform::OpenDocument(doc.Path, utf8, doc.LockWaitMilliseconds, place, handle) != 0) {
     doc.Active = false;
     return;
   }

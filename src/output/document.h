@@ -151,6 +151,11 @@ struct TRTF {
   TFiles Files;
 };
 
+// Whether the document's file names, its own and its pictures', are UTF-8:
+// in a document whose host text is (65001, as SetTextEncoding numbers it).
+// Else they are the system's own 8-bit names (platform.h).
+inline bool NamesInUtf8(const TRTF &doc) { return doc.Encoding == 65001; }
+
 // Whether the document has items to write.
 inline bool HasItems(const TRTF &doc) { return doc.Items.Size != 0; }
 

@@ -17,9 +17,9 @@ constexpr std::size_t ReadBlock = std::size_t{1} << 20;
 
 }  // namespace
 
-void WritePictureData(TWriter &out, const std::string &path) {
+void WritePictureData(TWriter &out, const std::string &path, bool utf8) {
   platform::FileHandle file = platform::NoFile;
-  Check(platform::OpenExisting(path, false, file));
+  Check(platform::OpenExisting(path, false, file, utf8));
   std::unique_ptr<unsigned char[]> block(new unsigned char[ReadBlock]);
   for (;;) {
     std::size_t got = 0;

@@ -22,7 +22,7 @@ int WriteAll(platform::FileHandle file, std::string_view bytes) {
 
 int FindDocumentPlace(TRTF &doc) {
   if (doc.Files.Place.Directory != platform::NoFile || !doc.Files.Place.Name.empty()) return 0;
-  return platform::FindPlace(doc.Path, doc.Files.Place);
+  return platform::FindPlace(doc.Path, NamesInUtf8(doc), doc.Files.Place);
 }
 
 void SpoolItems(TRTF &doc, std::string_view header) {
@@ -84,7 +84,7 @@ void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
   for (const TPicturePlace &picture : items.Pictures) {
     if (picture.End < from) continue;
     CopyItems(doc, from, picture.End, out);
-    WritePictureData(out, picture.PictureFile);
+    WritePictureData(out, picture.PictureFile, NamesInUtf8(doc));
     from = picture.End;
   }
   CopyItems(doc, from, items.Size, out);

@@ -1,6 +1,17 @@
 // The operating system, as the library sees it: byte files, the safe
 // replacement of a document, and the fatal end of the process.
 //
+// A file name is bytes in one of two forms, which the functions that take a
+// name are told (`utf8`) and a TPlace keeps. By default it is the system's
+// own 8-bit name: on Windows in its ANSI code page, for the A functions;
+// elsewhere the bytes as they are. A UTF-8 name is, on Windows, turned into
+// UTF-16 for the W functions, so that it names the file of those
+// characters whatever the ANSI code page; one that is not well-formed UTF-8
+// (an overlong form, a surrogate, a stray or missing continuation byte)
+// names no file there and is 123, "the name's syntax is wrong", rather
+// than one with U+FFFD in it, which two different names would share.
+// Elsewhere a UTF-8 name is bytes as before, whether well-formed or not.
+//
 // Every function that can fail returns 0 or an error number in the Windows
 // numbering (2 file not found, 3 path not found, 5 access denied, 32 sharing
 // violation, 112 disk full, ...), whatever the operating system underneath.
@@ -16,13 +27,15 @@ using FileHandle = std::intptr_t;
 inline constexpr FileHandle NoFile = -1;
 
 // Opens an existing regular file, a picture, for reading only or for
-// reading and writing; others may read and write it meanwhile.
-int OpenExisting(const std::string &path, bool forWriting, FileHandle &file);
+// reading and writing; others may read and write it meanwhile. `path` is
+// in the system's own form unless `utf8` says it is UTF-8.
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, bool utf8 = false);
 
-// The full path of `path` as the current directory gives it now, so that
-// the name means the same file when the host changes its directory later;
-// an empty path stays empty.
-std::string FullPath(const std::string &path);
+// The full path of `path` as the current directory gives it now, in the
+// form of `path` (`utf8` or the system's own), so that the name means the
+// same file when the host changes its directory later; an empty path stays
+// empty, and one that cannot be made full stays as it is.
+std::string FullPath(const std::string &path, bool utf8);
 
 // Where a document is: the directory that holds it, held open where the
 // system allows (so that every later step works relative to it, and a link
@@ -30,6 +43,7 @@ std::string FullPath(const std::string &path);
 struct TPlace {
   FileHandle Directory = NoFile;  // unused where the system has no such handles
   std::string Name;               // the name in Directory, or the full path without one
+  bool Utf8 = false;              // Name, and the scratch names beside it, are UTF-8
 };
 
 // Finds the file that a document name stands for. A symbolic link at the
@@ -40,8 +54,9 @@ struct TPlace {
 // followed is 5. So is a name that stands for anything but a regular file
 // (a directory, a pipe, a device, a socket); a loop of links is 3, "path
 // not found" (Windows itself reports 1921 there).
-// Nothing is opened for reading or writing here.
-int FindPlace(const std::string &path, TPlace &place);
+// Nothing is opened for reading or writing here. The place keeps `utf8`,
+// the form of `path`.
+int FindPlace(const std::string &path, bool utf8, TPlace &place);
 void ReleasePlace(TPlace &place);
 
 // How long, in milliseconds, OpenLocked waits for another process's lock.
@@ -60,7 +75,7 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file);
 void ReleaseDocument(FileHandle file);
 
 // FindPlace and OpenLocked in one: how Open opens a document.
-int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file);
+int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file);
 
 // Whether `file` is the file now at `place`.
 bool IsAt(FileHandle file, const TPlace &place);
@@ -71,7 +86,8 @@ bool IsAt(FileHandle file, const TPlace &place);
 // before Replace; elsewhere it gets a unique hidden name in the place's
 // directory, put in `scratch`. When the target exists, the new file takes
 // its permission bits, its owner and group as far as the saving user may
-// give them, and its extended attributes (ACLs included). Fails as
+// give them, and its extended attributes (ACLs included). Its name is in
+// the place's form (TPlace::Utf8), as every later use of it. Fails as
 // replacing the target would: on anything but a regular file (5), on a
 // file that may not be written, in a directory that does not exist.
 int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);

@@ -1,4 +1,6 @@
-// POSIX backend of the platform layer.
+// POSIX backend of the platform layer. A file name is bytes here, whether
+// the library was told it is UTF-8 or not: the kernel takes any bytes but
+// "/" and NUL, and reads none of them as characters.
 #include "platform/platform.h"
 
 #include "platform/errors.h"
@@ -117,7 +119,7 @@ bool NamesADirectory(const std::string &name) { return name.empty() || name == "
 
 }  // namespace
 
-int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, bool) {
   if (path.empty()) return PathNotFound;
   // Without blocking: opening a pipe would wait for a writer forever.
   int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
@@ -135,7 +137,7 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
   return 0;
 }
 
-std::string FullPath(const std::string &path) {
+std::string FullPath(const std::string &path, bool) {
   if (path.empty() || path[0] == '/') return path;
   char here[PATH_MAX];
   if (getcwd(here, sizeof here) == nullptr) return path;  // no current directory to fix: the name as given
@@ -144,7 +146,7 @@ std::string FullPath(const std::string &path) {
   return full + path;
 }
 
-int FindPlace(const std::string &path, TPlace &place) {
+int FindPlace(const std::string &path, bool utf8, TPlace &place) {
   if (path.empty()) return PathNotFound;
   std::string name = LastName(path);
   if (NamesADirectory(name)) return AccessDenied;
@@ -188,6 +190,7 @@ int FindPlace(const std::string &path, TPlace &place) {
     ReleasePlace(place);
     place.Directory = dir;
     place.Name = name;
+    place.Utf8 = utf8;
     return 0;
   }
 }
@@ -196,6 +199,7 @@ void ReleasePlace(TPlace &place) {
   if (place.Directory != NoFile) close(Fd(place.Directory));
   place.Directory = NoFile;
   place.Name.clear();
+  place.Utf8 = false;
 }
 
 bool IsAt(FileHandle file, const TPlace &place) {
@@ -255,8 +259,8 @@ void ReleaseDocument(FileHandle file) {
   if (file != NoFile) close(Fd(file));
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
-  if (int error = FindPlace(path, place)) return error;
+int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
+  if (int error = FindPlace(path, utf8, place)) return error;
   int error = OpenLocked(place, waitMilliseconds, file);
   if (error != 0) ReleasePlace(place);
   return error;

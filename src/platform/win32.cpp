@@ -1,5 +1,11 @@
 // Win32 backend of the platform layer: the file services of KERNEL32 and the
 // message box of USER32. Error numbers are GetLastError's, as they come.
+//
+// A name in the system's own form goes to the A functions, which read it in
+// the ANSI code page; a UTF-8 name is turned into UTF-16 for the W
+// functions. Every call that takes a name goes through the few functions
+// below that choose between the two (OpenByName, AttributesOf, ...), so
+// that no name reaches an A function in UTF-8.
 #include "platform/platform.h"
 
 #include "platform/errors.h"
@@ -9,6 +15,7 @@
 #endif
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace vandrix::platform {
@@ -21,6 +28,102 @@ int LastError() {
   DWORD error = GetLastError();
   // A failed call that leaves no reason behind still has to be an error.
   return error == 0 ? GeneralFailure : static_cast<int>(error);
+}
+
+// The UTF-16 of a UTF-8 name, for the W functions; false for one that is
+// not well-formed UTF-8, which the system (asked to fail on it) rejects:
+// overlong forms, surrogates, stray or missing continuation bytes.
+bool Widen(const std::string &name, std::wstring &wide) {
+  wide.clear();
+  if (name.empty()) return true;
+  if (name.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  int size = static_cast<int>(name.size());
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+  if (n <= 0) return false;
+  wide.assign(static_cast<std::size_t>(n), L'\0');
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), n) == n;
+}
+
+// The UTF-8 of a name that the system gave in UTF-16; false for one that
+// UTF-8 cannot hold (a lone surrogate, which NTFS allows in names).
+bool Narrow(const std::wstring &wide, std::string &name) {
+  name.clear();
+  if (wide.empty()) return true;
+  if (wide.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  int size = static_cast<int>(wide.size());
+  int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  name.assign(static_cast<std::size_t>(n), '\0');
+  return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, name.data(), n, nullptr, nullptr) == n;
+}
+
+// The system's full path of a UTF-16 name; false when it has none.
+bool FullWidePath(const std::wstring &path, std::wstring &full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  full.assign(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return false;
+  full.resize(length);
+  return true;
+}
+
+// The calls that take a name, each with the name in either form. A UTF-8
+// name that is not well-formed fails them as a name that no file can have,
+// with ERROR_INVALID_NAME for GetLastError.
+HANDLE OpenByName(const std::string &name, bool utf8, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  if (!utf8) return CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  std::wstring wide;
+  if (!Widen(name, wide)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+DWORD AttributesOf(const std::string &name, bool utf8) {
+  if (!utf8) return GetFileAttributesA(name.c_str());
+  std::wstring wide;
+  if (!Widen(name, wide)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return GetFileAttributesW(wide.c_str());
+}
+
+bool MoveByName(const std::string &from, const std::string &to, bool utf8, DWORD flags) {
+  if (!utf8) return MoveFileExA(from.c_str(), to.c_str(), flags);
+  std::wstring wideFrom, wideTo;
+  if (!Widen(from, wideFrom) || !Widen(to, wideTo)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
+}
+
+bool DeleteByName(const std::string &name, bool utf8) {
+  if (!utf8) return DeleteFileA(name.c_str());
+  std::wstring wide;
+  return Widen(name, wide) && DeleteFileW(wide.c_str());
+}
+
+// ReplaceFile, which wants full paths: `target` gets the content of
+// `replacement` and keeps its own attributes, ACL and creation time.
+bool ReplaceByName(const std::string &target, const std::string &replacement, bool utf8) {
+  if (!utf8) {
+    return ReplaceFileA(FullPath(target, false).c_str(), FullPath(replacement, false).c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  }
+  std::wstring wideTarget, wideReplacement, fullTarget, fullReplacement;
+  if (!Widen(target, wideTarget) || !Widen(replacement, wideReplacement)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  // A name that has no full path is passed as it is, as FullPath does.
+  if (!FullWidePath(wideTarget, fullTarget)) fullTarget = wideTarget;
+  if (!FullWidePath(wideReplacement, fullReplacement)) fullReplacement = wideReplacement;
+  return ReplaceFileW(fullTarget.c_str(), fullReplacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr);
 }
 
 // The directory part of `path` with its trailing separator, or "" for a bare
@@ -48,8 +151,14 @@ bool Identity(HANDLE handle, std::uint64_t &volume, std::uint64_t &index) {
 
 }  // namespace
 
-std::string FullPath(const std::string &path) {
+std::string FullPath(const std::string &path, bool utf8) {
   if (path.empty()) return path;
+  if (utf8) {
+    std::wstring wide, full;
+    std::string name;
+    if (!Widen(path, wide) || !FullWidePath(wide, full) || !Narrow(full, name)) return path;
+    return name;
+  }
   DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::string full(size, '\0');
@@ -62,16 +171,18 @@ std::string FullPath(const std::string &path) {
 // Windows has no directory handles to work relative to: the place is the
 // full path. Links are followed by the system as it follows them, which
 // makes only users with the privilege to create links able to plant one.
-int FindPlace(const std::string &path, TPlace &place) {
+int FindPlace(const std::string &path, bool utf8, TPlace &place) {
   if (path.empty()) return PathNotFound;
+  std::wstring wide;
+  if (utf8 && !Widen(path, wide)) return InvalidName;
   // The device namespace ("\\.\pipe\...", "\\.\COM1") names no file.
   if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return AccessDenied;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = AttributesOf(path, utf8);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return AccessDenied;
   // Only a file on a disk: not NUL, CON, a pipe or a port. Opened for
   // nothing, which reads and writes nothing.
-  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = OpenByName(path, utf8, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL);
   if (handle != INVALID_HANDLE_VALUE) {
     DWORD type = GetFileType(handle);
     CloseHandle(handle);
@@ -82,17 +193,19 @@ int FindPlace(const std::string &path, TPlace &place) {
   }
   place.Directory = NoFile;
   place.Name = path;
+  place.Utf8 = utf8;
   return 0;
 }
 
 void ReleasePlace(TPlace &place) {
   place.Directory = NoFile;
   place.Name.clear();
+  place.Utf8 = false;
 }
 
 bool IsAt(FileHandle file, const TPlace &place) {
-  HANDLE there = CreateFileA(place.Name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE there = OpenByName(place.Name, place.Utf8, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (there == INVALID_HANDLE_VALUE) return false;
   std::uint64_t volume = 0, index = 0, heldVolume = 1, heldIndex = 1;
   bool same = Identity(there, volume, index) && Identity(Handle(file), heldVolume, heldIndex) && volume == heldVolume &&
@@ -106,9 +219,9 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   for (;;) {
     // Shared for deleting too, so that the Save that replaces the document
     // can do so while this handle holds its lock.
-    HANDLE handle = CreateFileA(place.Name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = OpenByName(place.Name, place.Utf8, GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     if (GetFileType(handle) != FILE_TYPE_DISK) {
       CloseHandle(handle);
@@ -145,20 +258,22 @@ void ReleaseDocument(FileHandle file) {
   if (file != NoFile) CloseHandle(Handle(file));  // and the lock with it
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
-  if (int error = FindPlace(path, place)) return error;
+int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
+  if (int error = FindPlace(path, utf8, place)) return error;
   int error = OpenLocked(place, waitMilliseconds, file);
   if (error != 0) ReleasePlace(place);
   return error;
 }
 
-int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, bool utf8) {
   if (path.empty()) return PathNotFound;
+  std::wstring wide;
+  if (utf8 && !Widen(path, wide)) return InvalidName;
   DWORD access = GENERIC_READ | (forWriting ? GENERIC_WRITE : 0);
   // A directory fails here with 5: without FILE_FLAG_BACKUP_SEMANTICS it
   // cannot be opened as a file.
-  HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = OpenByName(path, utf8, access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   file = FromHandle(handle);
   return 0;
@@ -168,7 +283,7 @@ int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
   const std::string &target = place.Name;
   if (target.empty()) return PathNotFound;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-  DWORD existing = GetFileAttributesA(target.c_str());
+  DWORD existing = AttributesOf(target, place.Utf8);
   if (existing != INVALID_FILE_ATTRIBUTES) {
     if (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return AccessDenied;
     if (existing & KeptAttributes) attributes = existing & KeptAttributes;
@@ -181,8 +296,8 @@ int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
     std::string candidate = prefix + name;
     // Others may read the file while it is written, but not write it. It
     // is read back when the items written to it are copied elsewhere.
-    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, attributes, nullptr);
+    HANDLE handle = OpenByName(candidate, place.Utf8, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                               attributes);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -275,24 +390,22 @@ int Replace(FileHandle file, const std::string &scratch, const TPlace &place) {
   // An existing document is replaced so that it keeps its ACL, attributes
   // and creation time; a new one, or one that went meanwhile, is moved into
   // place, write-through.
-  if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (ReplaceFileA(FullPath(target).c_str(), FullPath(scratch).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr))
-      return 0;
+  if (AttributesOf(target, place.Utf8) != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceByName(target, scratch, place.Utf8)) return 0;
     int error = LastError();
-    if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) return error;
+    if (AttributesOf(target, place.Utf8) != INVALID_FILE_ATTRIBUTES) return error;
   }
-  if (!MoveFileExA(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveByName(scratch, target, place.Utf8, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return LastError();
   return 0;
 }
 
-// The directory entry is written through by ReplaceFileA and MoveFileExA.
+// The directory entry is written through by ReplaceFile and MoveFileEx.
 int FlushDirectory(const TPlace &) { return 0; }
 
-void DiscardScratch(const TPlace &, FileHandle file, const std::string &scratch) {
+void DiscardScratch(const TPlace &place, FileHandle file, const std::string &scratch) {
   if (file != NoFile) CloseHandle(Handle(file));
-  if (!scratch.empty()) DeleteFileA(scratch.c_str());
+  if (!scratch.empty()) DeleteByName(scratch, place.Utf8);
 }
 
 void Fatal(int code, std::uint32_t address) {

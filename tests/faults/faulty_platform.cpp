@@ -94,21 +94,21 @@ using platform::FileHandle;
 using platform::TFileStamp;
 using platform::TPlace;
 
-int OpenExisting(const std::string &path, bool forWriting, FileHandle &file) {
+int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, bool utf8) {
   if (int error = Enter("OpenExisting")) return error;
-  return Outcome(real::OpenExisting(path, forWriting, file));
+  return Outcome(real::OpenExisting(path, forWriting, file, utf8));
 }
 
 // Where a name stands is looked up, not changed: passed through uncounted.
-std::string FullPath(const std::string &path) { return real::FullPath(path); }
+std::string FullPath(const std::string &path, bool utf8) { return real::FullPath(path, utf8); }
 void ReleasePlace(TPlace &place) { real::ReleasePlace(place); }
 bool IsAt(FileHandle file, const TPlace &place) { return real::IsAt(file, place); }
 // Letting a document go reports nothing: passed through uncounted.
 void ReleaseDocument(FileHandle file) { real::ReleaseDocument(file); }
 
-int FindPlace(const std::string &path, TPlace &place) {
+int FindPlace(const std::string &path, bool utf8, TPlace &place) {
   if (int error = Enter("FindPlace")) return error;
-  return Outcome(real::FindPlace(path, place));
+  return Outcome(real::FindPlace(path, utf8, place));
 }
 
 int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
@@ -116,9 +116,9 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   return Outcome(real::OpenLocked(place, waitMilliseconds, file));
 }
 
-int OpenDocument(const std::string &path, int waitMilliseconds, TPlace &place, FileHandle &file) {
+int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
   if (int error = Enter("OpenDocument")) return error;
-  return Outcome(real::OpenDocument(path, waitMilliseconds, place, file));
+  return Outcome(real::OpenDocument(path, utf8, waitMilliseconds, place, file));
 }
 
 int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) {

@@ -52,6 +52,14 @@ const char *compare_files(const char *actual, const char *expected);
 void put_file(const char *name, const char *bytes);
 int contains(const char *path, const char *needle);
 void empty_directory(const char *dir);
+/* The same by UTF-16 names, through the wide functions. */
+int read_whole_w(const wchar_t *path, char **data, long *size);
+int contains_w(const wchar_t *path, const char *needle);
+int put_file_w(const wchar_t *name, const char *bytes);
+/* 0 when the current directory holds exactly the files `names`, else a
+ * line that names (in UTF-16 code units) the first other file, or says
+ * how many of them are there. */
+const char *directory_holds_only(const wchar_t *const *names, size_t count);
 /* Names of scratch files that a save left in `dir`, or "". */
 const char *scratch_files(const char *dir);
 

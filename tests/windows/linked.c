@@ -34,6 +34,7 @@ BOUND(getrgbcolorid, 12);
 BOUND(GetColorID, 12);
 BOUND(Create, 20);
 BOUND(SetOutputFormat, 4);
+BOUND(SetTextEncoding, 4);
 #undef BOUND
 
 int main(void) {
@@ -49,6 +50,7 @@ int main(void) {
       {"Save", 9, &bound_Save},           {"Open", 10, &bound_Open},
       {"getrgbcolorid", 11, &bound_getrgbcolorid}, {"GetColorID", 12, &bound_GetColorID},
       {"Create", 13, &bound_Create},     {"SetOutputFormat", 14, &bound_SetOutputFormat},
+      {"SetTextEncoding", 15, &bound_SetTextEncoding},
   };
   HMODULE dll = GetModuleHandleA("vandrix.dll");
   FILE *picture = fopen("linked.png", "wb");
@@ -88,6 +90,10 @@ int main(void) {
   WriteHorizLine(1000, 1700, 4000, 0, 20);
   Save();
   SetOutputFormat(0);
+  if (SetTextEncoding(65001) != 1251 || SetTextEncoding(1251) != 65001) {
+    printf("FAIL SetTextEncoding did not return the encoding in force\n");
+    ++failures;
+  }
   if (GetFileAttributesA("linked.rtf") == INVALID_FILE_ATTRIBUTES) {
     printf("FAIL no document written\n");
     ++failures;

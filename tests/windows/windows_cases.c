@@ -20,6 +20,7 @@ static const char *stdcall_everywhere(const vandrix_api *api) {
     uint32_t args[13];
   } calls[] = {
       {14, {1}},
+      {15, {65001}},
       {13, {doc, 1134, 1134, 1134, 1134}},
       {12, {0, 0, 255}},
       {11, {1, 2, 3}},
@@ -35,6 +36,7 @@ static const char *stdcall_everywhere(const vandrix_api *api) {
       {10, {doc, 1, 2, 3, 4, 65537}},
       {9, {0}},
       {14, {0}},
+      {15, {1251}},
   };
   size_t i;
   uint32_t result;
@@ -265,6 +267,142 @@ static const char *document_over_2_gib(const vandrix_api *api) {
   return NULL;
 }
 
+/* SetTextEncoding, by its name: the shared scenarios' table of functions
+ * predates it. */
+typedef int32_t(VANDRIX_CALL *set_text_encoding_function)(int32_t);
+
+static set_text_encoding_function set_text_encoding(void) {
+  return (set_text_encoding_function)resolve(library, "SetTextEncoding");
+}
+
+/* The names of the cases below, in UTF-8 for the library and in UTF-16 for
+ * the checks: "отчёт.rtf", "報告.rtf" and the picture "圖片.png". */
+static const char cyrillic_utf8[] = "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.rtf";
+static const wchar_t cyrillic_utf16[] = L"\x043E\x0442\x0447\x0451\x0442.rtf";
+static const char chinese_utf8[] = "\xE5\xA0\xB1\xE5\x91\x8A.rtf";
+static const wchar_t chinese_utf16[] = L"\x5831\x544A.rtf";
+static const char picture_utf8[] = "\xE5\x9C\x96\xE7\x89\x87.png";
+static const wchar_t picture_utf16[] = L"\x5716\x7247.png";
+
+/* Whether a file exists under the name that the A functions would have
+ * given `bytes`: the ANSI code page's reading of them. */
+static int exists_as_ansi(const char *bytes) {
+  wchar_t wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, bytes, -1, wide, MAX_PATH) <= 0) return 0;
+  return GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
+/* In UTF-8 mode a document's name and a picture's are UTF-8: Create and
+ * Save make the files of exactly those names, Open finds them again, and
+ * the picture is read by its name. No file is named by the ANSI code
+ * page's reading of the bytes, whatever that code page is. */
+static const char *utf8_file_names(const vandrix_api *api) {
+  static const struct {
+    const char *utf8;
+    const wchar_t *utf16;
+  } documents[] = {{cyrillic_utf8, cyrillic_utf16}, {chinese_utf8, chinese_utf16}};
+  static const wchar_t *const all[] = {cyrillic_utf16, chinese_utf16, picture_utf16};
+  static char detail[128];
+  set_text_encoding_function set_encoding = set_text_encoding();
+  const char *problem;
+  size_t i;
+  EXPECT(set_encoding != NULL);
+  EXPECT(put_file_w(picture_utf16, "\x89PNG"));
+  EXPECT(set_encoding(65001) == 1251);
+  for (i = 0; i < 2; ++i) {
+    api->Create(documents[i].utf8, 0, 0, 0, 0);
+    api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, "Arial", "made under its name");
+    if (i == 1) api->WriteImage(0, 0, 8, 6, picture_utf8, 2);
+    api->Save();
+    api->Open(documents[i].utf8, 0, 0, 0, 0, 0);
+    api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, "Arial", "opened by its name");
+    api->Save();
+  }
+  EXPECT(set_encoding(1251) == 65001);
+  for (i = 0; i < 2; ++i) {
+    if (!contains_w(documents[i].utf16, "made under its name") || !contains_w(documents[i].utf16, "opened by its name")) {
+      snprintf(detail, sizeof detail, "document %u does not hold both texts under its name", (unsigned)i);
+      return detail;
+    }
+  }
+  EXPECT(contains_w(chinese_utf16, "89504E47}}}}}"));
+  EXPECT(!exists_as_ansi(cyrillic_utf8) && !exists_as_ansi(chinese_utf8));
+  if ((problem = directory_holds_only(all, 3)) != NULL) return problem;
+  return NULL;
+}
+
+/* In a code page the names stay 8-bit and go to the A functions, as they
+ * always did: a name in code page 1251 is the file that the ANSI code page
+ * reads those bytes as ("отчёт.rtf" itself where that code page is 1251). */
+static const char *code_page_file_names(const vandrix_api *api) {
+  static const char name[] = "\xEE\xF2\xF7\xB8\xF2.rtf";
+  static wchar_t ansi[MAX_PATH];
+  const wchar_t *const all[] = {ansi};
+  set_text_encoding_function set_encoding = set_text_encoding();
+  const char *problem;
+  EXPECT(set_encoding != NULL);
+  EXPECT(MultiByteToWideChar(CP_ACP, 0, name, -1, ansi, MAX_PATH) > 0);
+  EXPECT(GetACP() != 1251 || wcscmp(ansi, cyrillic_utf16) == 0);
+  EXPECT(set_encoding(1251) == 1251);
+  api->Create(name, 0, 0, 0, 0);
+  api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, "Arial", "made under its name");
+  api->Save();
+  api->Open(name, 0, 0, 0, 0, 0);
+  api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, "Arial", "opened by its name");
+  api->Save();
+  EXPECT(contains(name, "made under its name") && contains(name, "opened by its name"));
+  EXPECT(contains_w(ansi, "made under its name") && contains_w(ansi, "opened by its name"));
+  if ((problem = directory_holds_only(all, 1)) != NULL) return problem;
+  return NULL;
+}
+
+/* In UTF-8 mode a name that is not UTF-8 names no file, even where the
+ * ANSI code page would read its bytes as one: Open of it leaves no
+ * document active (a new colour gets index 1, not the 2 that follows the
+ * file's own), and the file stays as it was. An overlong "/" is such a
+ * name. */
+static const char *ill_formed_name_opens_nothing(const vandrix_api *api) {
+  static const char name[] = "\xC0\xAFill.rtf";
+  static const char old[] = "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\r\nold text\\par\r\n}\r\n";
+  set_text_encoding_function set_encoding = set_text_encoding();
+  uint16_t id;
+  EXPECT(set_encoding != NULL);
+  put_file(name, old);
+  EXPECT(contains(name, "old text"));
+  EXPECT(CopyFileA(name, "ill.before", FALSE));
+  set_encoding(65001);
+  api->Create("unused.rtf", 0, 0, 0, 0);
+  api->Open(name, 0, 0, 0, 0, 1);
+  id = api->GetColorID(9, 9, 9);
+  api->Save();
+  set_encoding(1251);
+  EXPECT(id == 1);
+  EXPECT(compare_files(name, "ill.before") == NULL);
+  return NULL;
+}
+
+/* The same name is fatal at Save, 123 (the name's syntax is wrong): for a
+ * new document, and for a picture whose name is a UTF-8 surrogate. */
+static const char *ill_formed_document_name(const vandrix_api *api) {
+  set_text_encoding_function set_encoding = set_text_encoding();
+  EXPECT(set_encoding != NULL);
+  set_encoding(65001);
+  api->Create("\xC0\xAFill.rtf", 0, 0, 0, 0);
+  api->WritePage();
+  api->Save();
+  return "Save returned";
+}
+
+static const char *ill_formed_picture_name(const vandrix_api *api) {
+  set_text_encoding_function set_encoding = set_text_encoding();
+  EXPECT(set_encoding != NULL);
+  set_encoding(65001);
+  api->Create("picture.rtf", 0, 0, 0, 0);
+  api->WriteImage(0, 0, 8, 6, "\xED\xA0\x80.png", 2);
+  api->Save();
+  return "Save returned";
+}
+
 const vandrix_scenario windows_cases[] = {
     {"win_stdcall_everywhere", "calls.rtf", 0, stdcall_everywhere},
     {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
@@ -277,5 +415,10 @@ const vandrix_scenario windows_cases[] = {
     {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
     {"win_replaced_document_keeps_its_file", "kept.rtf", 0, replaced_document_keeps_its_file},
     {"win_document_over_2_gib", "big.rtf", 0, document_over_2_gib},
+    {"win_utf8_file_names", "unused.rtf", 0, utf8_file_names},
+    {"win_code_page_file_names", "unused.rtf", 0, code_page_file_names},
+    {"win_ill_formed_name_opens_nothing", "unused.rtf", 0, ill_formed_name_opens_nothing},
+    {"win_ill_formed_document_name", "\xC0\xAFill.rtf", ERROR_INVALID_NAME, ill_formed_document_name},
+    {"win_ill_formed_picture_name", "picture.rtf", ERROR_INVALID_NAME, ill_formed_picture_name},
 };
 const size_t windows_case_count = sizeof windows_cases / sizeof windows_cases[0];
