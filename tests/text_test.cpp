@@ -33,9 +33,10 @@ TEST_P(HostText, IsWrittenSoThatReadersShowIt) {
   TTextCoding coding{c.host, c.document, c.standard};
   for (TTextPlace place : {TTextPlace::BoxText, TTextPlace::FontName}) {
     const std::string &want = place == TTextPlace::BoxText ? c.box : c.font;
-    std::size_t room = HostTextRoom(c.text, coding, place);
+    TMeasuredText measured = MeasureHostText(c.text, coding, place);
+    std::size_t room = measured.Room;
     std::vector<char> out(room + 1, '#');
-    char *end = PutHostText(out.data(), c.text, coding, place);
+    char *end = PutHostText(out.data(), measured);
     EXPECT_EQ(std::string(out.data(), end), want) << (place == TTextPlace::BoxText ? "box text" : "font name");
     EXPECT_EQ(static_cast<std::size_t>(end - out.data()), room) << "the room is the size";
     EXPECT_EQ(out[room], '#') << "written past the room";

@@ -16,11 +16,11 @@ std::string HeaderLine(const TRTF &doc) {
 
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
 std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
-  TTextCoding coding = CodingOf(doc);
-  return WrittenText(Room("{\\f }") + NumberRoom + HostTextRoom(name, coding, TTextPlace::FontName), [&](char *p) {
+  TMeasuredText text = MeasureHostText(name, CodingOf(doc), TTextPlace::FontName);
+  return WrittenText(Room("{\\f }") + NumberRoom + text.Room, [&](char *p) {
     if (group) *p++ = '{';
     p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " ");
-    p = PutHostText(p, name, coding, TTextPlace::FontName);
+    p = PutHostText(p, text);
     *p++ = group ? '}' : ';';
     return p;
   });
@@ -31,14 +31,14 @@ constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + Propert
                                     TextFormattingRoom + Room(" \\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
-  TTextCoding coding = CodingOf(doc);
-  char *p = ReserveItem(doc, TextBoxRoom + HostTextRoom(box.Text, coding, TTextPlace::BoxText));
+  TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
+  char *p = ReserveItem(doc, TextBoxRoom + text.Room);
   const TEdges &e = box.Edges;
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
   if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
   p = PutLiteral(p, FLine);
   p = PutTextFormatting(p, box);
-  p = PutLiteral(PutHostText(p, box.Text, coding, TTextPlace::BoxText), " \\par}}}");
+  p = PutLiteral(PutHostText(p, text), " \\par}}}");
   CommitItem(doc, p);
 }
 

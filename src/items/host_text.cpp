@@ -180,8 +180,6 @@ template <typename Out>
 void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
   if (coding.Host == Utf8) {
     Utf8Text(out, text, coding, place);
-  } else if (coding.Host == coding.Document && !coding.Standard) {
-    out.Bytes(text.data(), text.size());  // the classic format: the host's bytes
   } else {
     CodePageText(out, text, coding, place);
   }
@@ -189,15 +187,31 @@ void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 
 }  // namespace
 
-std::size_t HostTextRoom(std::string_view text, const TTextCoding &coding, TTextPlace place) {
-  TCounter counter;
-  HostText(counter, text, coding, place);
-  return counter.Size;
+TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place) {
+  TMeasuredText measured{text, coding, place};
+  if (coding.Host == Utf8) {
+    // A font name's ";" is written otherwise: only a box's text runs plain.
+    measured.AsItIs = place == TTextPlace::BoxText && PlainAsciiLength(text) == text.size();
+  } else {
+    measured.AsItIs = (coding.Host == coding.Document && !coding.Standard) || SevenBitLength(text) == text.size();
+  }
+  if (measured.AsItIs) {
+    measured.Room = text.size();
+  } else {
+    TCounter counter;
+    HostText(counter, text, coding, place);
+    measured.Room = counter.Size;
+  }
+  return measured;
 }
 
-char *PutHostText(char *p, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+char *PutHostText(char *p, const TMeasuredText &text) {
+  if (text.AsItIs) {
+    if (!text.Text.empty()) std::memcpy(p, text.Text.data(), text.Text.size());
+    return p + text.Text.size();
+  }
   TPutter putter{p};
-  HostText(putter, text, coding, place);
+  HostText(putter, text.Text, text.Coding, text.Place);
   return putter.P;
 }
 

@@ -42,11 +42,22 @@ struct TTextCoding {
 
 enum class TTextPlace : std::uint8_t { BoxText, FontName };
 
-// The room of `text` written in `place`: its exact size.
-std::size_t HostTextRoom(std::string_view text, const TTextCoding &coding, TTextPlace place);
+// A host text measured for its place: the exact size it takes written, and
+// whether it goes in byte for byte (all of it ASCII that needs nothing, or
+// the classic format's bytes of the document's own code page), so that it
+// is then copied, not written again character by character.
+struct TMeasuredText {
+  std::string_view Text;
+  TTextCoding Coding;
+  TTextPlace Place = TTextPlace::BoxText;
+  std::size_t Room = 0;
+  bool AsItIs = false;
+};
 
-// Writes `text` in `place` and returns the end of what it wrote, which is
-// HostTextRoom's bytes long.
-char *PutHostText(char *p, std::string_view text, const TTextCoding &coding, TTextPlace place);
+TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place);
+
+// Writes the measured text and returns the end of what it wrote, Room
+// bytes on.
+char *PutHostText(char *p, const TMeasuredText &text);
 
 }  // namespace vandrix

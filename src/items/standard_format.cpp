@@ -27,12 +27,13 @@ std::string HeaderLine(const TRTF &doc) {
 // for code page 1251).
 std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
   TTextCoding coding = CodingOf(doc);
-  std::size_t room = Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom + HostTextRoom(name, coding, TTextPlace::FontName);
+  TMeasuredText text = MeasureHostText(name, coding, TTextPlace::FontName);
+  std::size_t room = Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom + text.Room;
   return WrittenText(room, [&](char *p) {
     if (group) *p++ = '{';
     p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset");
     p = PutLiteral(PutDecimal(p, CharacterSet(doc.CodePage)), " ");
-    p = PutLiteral(PutHostText(p, name, coding, TTextPlace::FontName), ";");
+    p = PutLiteral(PutHostText(p, text), ";");
     if (group) *p++ = '}';
     return p;
   });
@@ -66,13 +67,13 @@ constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom
                                     Room(NoLine) + Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
-  TTextCoding coding = CodingOf(doc);
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + HostTextRoom(box.Text, coding, TTextPlace::BoxText)), doc, box.Edges);
+  TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   p = PutTextFormatting(p, box);
-  CommitItem(doc, PutLiteral(PutHostText(p, box.Text, coding, TTextPlace::BoxText), "\\par}}}"));
+  CommitItem(doc, PutLiteral(PutHostText(p, text), "\\par}}}"));
 }
 
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
