@@ -4,18 +4,24 @@
     check.py --build BUILD --work WORK [--record]
 
 BUILD holds the built library, `report` and the hosts
-`tests/vandrix_every_item` and `tests/vandrix_placed_elements`; WORK is
-made anew. Two sets of checks, each printed as it runs (readers.py holds
-what they share):
+`tests/vandrix_every_item`, `tests/vandrix_placed_elements` and
+`vandrix_languages`; WORK is made anew. Three sets of checks, each printed
+as it runs (readers.py holds what they share):
 
 - written.py: the classic format's documents, the demo's among them, and
   documents of other writers that vandrix added to, as LibreOffice shows
   them (in WORK/documents);
 - elements.py: every element of both formats as LibreOffice and AbiWord
   show it, printed as the table that the README quotes and checked against
-  it (in WORK/elements); --record prints the table and checks nothing of it.
+  it (in WORK/elements);
+- languages.py: strings in a dozen scripts that a host writes in UTF-8
+  mode, in new and opened documents of both formats, as LibreOffice and
+  AbiWord show them, printed as a table and checked against the one it
+  holds (in WORK/languages; BUILD/vandrix_languages is its host).
 
-Every conversion by LibreOffice uses one profile of its own, in WORK.
+--record prints the tables and checks nothing of them. Every conversion by
+LibreOffice uses one profile of its own, in WORK, and both readers the
+fontconfig file of readers.py.
 """
 
 import argparse
@@ -25,8 +31,9 @@ import sys
 import time
 
 import elements
+import languages
 import written
-from readers import Checks, Failure, Office
+from readers import Checks, Failure, Office, use_fonts
 
 
 def main():
@@ -40,12 +47,14 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     os.environ.setdefault("HOME", work)
+    use_fonts(work)
     started = time.monotonic()
     office, checks = Office(work), Checks()
 
     parts = [
         ("the written documents", lambda d: written.check(checks, office, build, root, d), "documents"),
         ("the element table", lambda d: elements.check(checks, office, build, d, args.record), "elements"),
+        ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
     ]
     for what, part, folder in parts:
         d = os.path.join(work, folder)

@@ -46,8 +46,10 @@ ROWS = [
 ALL = set(ROWS)
 # What each reader shows: LibreOffice everything of the standard format;
 # AbiWord its text boxes with their fills and text colours and its
-# pictures (it draws no rectangles or lines, and garbles 8-bit text inside
-# a text box). Of the classic format, what was measured.
+# pictures. It draws no rectangles or lines, and of the 1251 text, which
+# the standard format writes as three {\uc0\uN...} runs parted by spaces,
+# it shows the first two words only ("Отчёт за"; languages.py measures
+# which runs AbiWord keeps). Of the classic format, what was measured.
 EXPECTED = {
     ("standard", "LibreOffice"): ALL,
     ("standard", "AbiWord"): ALL - {

@@ -36,6 +36,31 @@ def normal(text):
 
 # --- the readers --------------------------------------------------------------
 
+# What fontconfig gives the readers besides the system's fonts: a Chinese
+# family name that stands for DejaVu Sans Mono, so that a page shows
+# whether a reader read a font name written in Chinese; and no Noto Color
+# Emoji, whose glyphs LibreOffice 7.4 leaves out of the PDF it exports
+# (pdftotext still finds the characters, the page shows nothing), so that
+# emoji come from Symbola.
+CHINESE_FONT, CHINESE_FONT_STANDS_FOR = "中文黑体", "DejaVu Sans Mono"
+FONTS_CONF = f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>*/NotoColorEmoji*</glob></rejectfont></selectfont>
+  <alias binding="same"><family>{CHINESE_FONT}</family><prefer><family>{CHINESE_FONT_STANDS_FOR}</family></prefer></alias>
+</fontconfig>
+"""
+
+
+def use_fonts(work):
+    """Makes every reader started from now on use the fontconfig file above."""
+    path = os.path.join(work, "fonts.conf")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(FONTS_CONF)
+    os.environ["FONTCONFIG_FILE"] = path
+
+
 class Office:
     """LibreOffice headless with a profile of its own, so that it neither
     reads nor disturbs the user's, nor waits for another running instance."""
@@ -65,12 +90,12 @@ class Office:
         return outputs
 
 
-def abiword(files, outdir):
-    """Each file converted to PDF by AbiWord."""
+def abiword(files, outdir, target="pdf"):
+    """Each file converted by AbiWord to PDF (or to its own format, abw)."""
     outs = []
     for f in files:
-        out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + ".pdf")
-        run(["abiword", "--to=pdf", "-o", out, f])
+        out = os.path.join(outdir, os.path.splitext(os.path.basename(f))[0] + "." + target)
+        run(["abiword", f"--to={target}", "-o", out, f])
         if not os.path.exists(out) or os.path.getsize(out) == 0:
             raise Failure(f"AbiWord did not convert {os.path.basename(f)}")
         outs.append(out)
@@ -107,6 +132,20 @@ def pdf_text(pdf, page=None, raw=False):
     if page:
         cmd += ["-f", str(page), "-l", str(page)]
     return run(cmd + [pdf, "-"]).decode("utf-8", errors="replace")
+
+
+def pdf_words(pdf, page):
+    """The words that pdftotext finds on a page, each with its box in
+    points from the page's top left corner: (text, x0, y0, x1, y1)."""
+    html = run(["pdftotext", "-enc", "UTF-8", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"]).decode(
+        "utf-8", errors="replace")
+    return [(html_text(text), float(x0), float(y0), float(x1), float(y1)) for x0, y0, x1, y1, text in re.findall(
+        r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*?)</word>', html)]
+
+
+def html_text(text):
+    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", '"').replace("&#39;", "'").replace(
+        "&amp;", "&")
 
 
 def pdf_fonts(pdf):
@@ -156,6 +195,16 @@ class Page:
         """The share of the pixels of a rectangle that have the colour."""
         points = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
         return sum(self.matches(x, y, rgb, tolerance) for x, y in points) / max(1, len(points))
+
+    def inked(self, x0, y0, x1, y1):
+        """Whether any pixel of the rectangle is darker than a light grey:
+        whether anything is drawn there."""
+        for y in range(max(0, y0), min(self.height, y1 + 1)):
+            row = 3 * y * self.width
+            for x in range(max(0, x0), min(self.width, x1 + 1)):
+                if min(self.pixels[row + 3 * x:row + 3 * x + 3]) < 200:
+                    return True
+        return False
 
     def count(self, x0, y0, x1, y1, rgb, tolerance):
         return sum(self.matches(x, y, rgb, tolerance) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
