@@ -13,21 +13,7 @@
 #include <string.h>
 
 #include "vandrix.h"
-
-/* A name that differs for every i: "Font " and its decimal. */
-static void FontName(char *name, long i)
-{
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + i % 10);
-        i /= 10;
-    } while (i > 0);
-    memcpy(name, "Font ", 5);
-    for (int k = 0; k < n; k++)
-        name[5 + k] = digits[n - 1 - k];
-    name[5 + n] = 0;
-}
+#include "workload.h"
 
 int main(int argc, char **argv)
 {
@@ -55,7 +41,7 @@ int main(int argc, char **argv)
     } else if (strcmp(mode, "fonts") == 0) {
         char name[32];
         for (long i = 0; i < n; i++) {
-            FontName(name, i);
+            NumberedText(name, "Font ", i, "");
             WriteText(0, 0, 0, 0, 10, 0, 0, 1134, 1134, 900, 600, name, "x");
         }
     } else {
