@@ -50,45 +50,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"Empty", Utf8, 1251, true, "", "", ""},
         TextCase{"English", Utf8, 1251, true, "Hello, world", "Hello, world", "Hello, world"},
-        TextCase{"French", Utf8, 1252, true, "d\xC3\xA9j\xC3\xA0 vu", "d{\\uc0\\u233}j{\\uc0\\u224} vu",
+        TextCase{"French", Utf8, 1252, true, "d\xC3\xA9j\xC3\xA0 vu", "\\uc0 \\u100\\u233\\u106\\u224\\u32\\u118\\u117",
                  "d\\uc1\\u233\\'e9j\\u224\\'e0 vu"},
-        TextCase{"German", Utf8, 1252, false, "Stra\xC3\x9F" "e \xC3\xBC" "ber", "Stra{\\uc0\\u223}e {\\uc0\\u252}ber",
+        TextCase{"German", Utf8, 1252, false, "Stra\xC3\x9F" "e \xC3\xBC" "ber", "\\uc0 \\u83\\u116\\u114\\u97\\u223\\u101\\u32\\u252\\u98\\u101\\u114",
                  "Stra\\uc1\\u223\\'dfe \\u252\\'fcber"},
-        TextCase{"Polish", Utf8, 1250, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "{\\uc0\\u321\\u243}d{\\uc0\\u378}",
+        TextCase{"Polish", Utf8, 1250, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\\uc0 \\u321\\u243\\u100\\u378",
                  "\\uc1\\u321\\'a3\\u243\\'f3d\\u378\\'9f"},
-        TextCase{"PolishInA1251Document", Utf8, 1251, true, "\xC5\x81" "d\xC5\xBA", "{\\uc0\\u321}d{\\uc0\\u378}",
+        TextCase{"PolishInA1251Document", Utf8, 1251, true, "\xC5\x81" "d\xC5\xBA", "\\uc0 \\u321\\u100\\u378",
                  "\\uc1\\u321?d\\u378?"},
-        TextCase{"Turkish", Utf8, 1254, true, "\xC4\xB0stanbul \xC4\x9F", "{\\uc0\\u304}stanbul {\\uc0\\u287}",
+        TextCase{"Turkish", Utf8, 1254, true, "\xC4\xB0stanbul \xC4\x9F", "\\uc0 \\u304\\u115\\u116\\u97\\u110\\u98\\u117\\u108\\u32\\u287",
                  "\\uc1\\u304\\'ddstanbul \\u287\\'f0"},
-        TextCase{"Greek", Utf8, 1251, true, "\xCE\xB1\xCE\xB2\xCE\xB3", "{\\uc0\\u945\\u946\\u947}",
+        TextCase{"Greek", Utf8, 1251, true, "\xCE\xB1\xCE\xB2\xCE\xB3", "\\uc0 \\u945\\u946\\u947",
                  "\\uc1\\u945?\\u946?\\u947?"},
-        TextCase{"Cyrillic", Utf8, 1251, true, "\xD0\x9F\xD1\x80\xD0\xB8", "{\\uc0\\u1055\\u1088\\u1080}",
+        TextCase{"Cyrillic", Utf8, 1251, true, "\xD0\x9F\xD1\x80\xD0\xB8", "\\uc0 \\u1055\\u1088\\u1080",
                  "\\uc1\\u1055\\'cf\\u1088\\'f0\\u1080\\'e8"},
-        TextCase{"Hebrew", Utf8, 1255, true, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "{\\uc0\\u1513\\u1500\\u1493\\u1501}",
+        TextCase{"Hebrew", Utf8, 1255, true, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\\uc0 \\u1513\\u1500\\u1493\\u1501",
                  "\\uc1\\u1513\\'f9\\u1500\\'ec\\u1493\\'e5\\u1501\\'ed"},
-        TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "{\\uc0\\u1587\\u1604\\u1575\\u1605}",
+        TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\\uc0 \\u1587\\u1604\\u1575\\u1605",
                  "\\uc1\\u1587\\'d3\\u1604\\'e1\\u1575\\'c7\\u1605\\'e3"},
         // Past U+7FFF a code unit is negative, as the RTF format counts it.
-        TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "{\\uc0\\u20013\\u25991}",
+        TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "\\uc0 \\u20013\\u25991",
                  "\\uc1\\u20013?\\u25991?"},
         TextCase{"Japanese", Utf8, 1251, true, "\xE3\x81\x8B\xE3\x83\x8A\xEF\xBD\xB1",
-                 "{\\uc0\\u12363\\u12490\\u-143}", "\\uc1\\u12363?\\u12490?\\u-143?"},
+                 "\\uc0 \\u12363\\u12490\\u-143", "\\uc1\\u12363?\\u12490?\\u-143?"},
         // Past U+FFFF, a surrogate pair.
-        TextCase{"Emoji", Utf8, 1251, true, "ok \xF0\x9F\x98\x80!", "ok {\\uc0\\u-10179\\u-8704}!",
+        TextCase{"Emoji", Utf8, 1251, true, "ok \xF0\x9F\x98\x80!", "\\uc0 \\u111\\u107\\u32\\u-10179\\u-8704\\u33",
                  "ok \\uc1\\u-10179?\\u-8704?!"},
         TextCase{"SpecialCharacters", Utf8, 1251, true, "a\\b{c}d;", "a\\\\b\\{c\\}d;", "a\\\\b\\{c\\}d\\'3b"},
         TextCase{"TabsAndLineFeeds", Utf8, 1251, true, "a\tb\nc\r\nd\re\x01" "f\x7F" "g",
                  "a\\tab b\\line c\\line def" "g", "a\\tab b\\line c\\line def" "g"},
+        // Beside characters beyond ASCII, a box's whole text is \uN.
+        TextCase{"SpecialCharactersAmongOthers", Utf8, 1251, true, "\xC3\xA9\\{\n\tx\r\x01",
+                 "\\uc0 \\u233\\u92\\u123\\line \\tab \\u120", "\\uc1\\u233?\\\\\\{\\line \\tab x"},
         TextCase{"ControlWordsAreText", Utf8, 1251, false, "\\b bold", "\\\\b bold", "\\\\b bold"},
         // One U+FFFD for each ill-formed part, never a read past the text.
-        TextCase{"StrayContinuation", Utf8, 1251, true, "a" + Invalid[0] + "b", "a{\\uc0\\u-3}b", "a\\uc1\\u-3?b"},
-        TextCase{"Overlong", Utf8, 1251, true, Invalid[1] + Invalid[2], "{\\uc0\\u-3\\u-3\\u-3\\u-3\\u-3}",
+        TextCase{"StrayContinuation", Utf8, 1251, true, "a" + Invalid[0] + "b", "\\uc0 \\u97\\u-3\\u98", "a\\uc1\\u-3?b"},
+        TextCase{"Overlong", Utf8, 1251, true, Invalid[1] + Invalid[2], "\\uc0 \\u-3\\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?"},
-        TextCase{"Surrogate", Utf8, 1251, true, Invalid[3], "{\\uc0\\u-3\\u-3\\u-3}", "\\uc1\\u-3?\\u-3?\\u-3?"},
-        TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "{\\uc0\\u-3\\u-3\\u-3\\u-3}",
+        TextCase{"Surrogate", Utf8, 1251, true, Invalid[3], "\\uc0 \\u-3\\u-3\\u-3", "\\uc1\\u-3?\\u-3?\\u-3?"},
+        TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "\\uc0 \\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?"},
-        TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "x{\\uc0\\u-3}", "x\\uc1\\u-3?"},
-        TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "{\\uc0\\u-3}y", "\\uc1\\u-3?y"},
+        TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\uc0 \\u120\\u-3", "x\\uc1\\u-3?"},
+        TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\uc0 \\u-3\\u121", "\\uc1\\u-3?y"},
         // 8-bit text in the document's own code page: the classic format
         // copies it; the standard format writes it as the characters.
         TextCase{"CodePageClassic", 1251, 1251, false, "\xCF\xF0\xE8 {\\b x}", "\xCF\xF0\xE8 {\\b x}",
@@ -147,7 +150,7 @@ TEST_F(Encoding, NewDocumentNamesItsCodePage) {
     EXPECT_NE(doc.find(c.font), std::string::npos) << c.encoding << ": " << doc;
     // The text: in UTF-8 one character, else two bytes of the code page.
     bool utf8 = c.encoding == 65001;
-    EXPECT_NE(doc.find(utf8 ? "{\\uc0\\u233}" : c.format == 1 ? "{\\uc0\\u" : "\xC3\xA9"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(utf8 ? "\\uc0 \\u233" : c.format == 1 ? "{\\uc0\\u" : "\xC3\xA9"), std::string::npos) << doc;
   }
 }
 

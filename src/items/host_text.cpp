@@ -176,9 +176,35 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
   EndRun(out, state);
 }
 
+// UTF-8 box text with characters beyond ASCII: every character as \uN,
+// ASCII too, after one \uc0 for the whole text.
+template <typename Out>
+void Utf8BoxUnits(Out &out, std::string_view text) {
+  Literal(out, "\\uc0 ");
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::uint32_t c = NextCharacter(text, at);
+    if (c == '\n') {
+      Literal(out, "\\line ");
+    } else if (c == '\t') {
+      Literal(out, "\\tab ");
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      continue;  // other control characters are dropped
+    } else if (c > 0xFFFF) {
+      c -= 0x10000;
+      Unit(out, 0xD800 + (c >> 10), -1, TTextPlace::BoxText);
+      Unit(out, 0xDC00 + (c & 0x3FF), -1, TTextPlace::BoxText);
+    } else {
+      Unit(out, c, -1, TTextPlace::BoxText);
+    }
+  }
+}
+
 template <typename Out>
 void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
-  if (coding.Host == Utf8) {
+  if (coding.Host == Utf8 && place == TTextPlace::BoxText && SevenBitLength(text) != text.size()) {
+    Utf8BoxUnits(out, text);
+  } else if (coding.Host == Utf8) {
     Utf8Text(out, text, coding, place);
   } else {
     CodePageText(out, text, coding, place);

@@ -11,9 +11,13 @@
 // ill-formed part.
 //
 // A character beyond ASCII is written so that readers show it whatever the
-// document's code page: in a text box's text as a run of \uN in a group
-// of its own, {\uc0\uN\uN...}, with no other form after each (the one that
-// LibreOffice and AbiWord both show inside a shape); in a font name as
+// document's code page, in the form that LibreOffice and AbiWord both show
+// where it stands. A text box's UTF-8 text that has one is written whole,
+// every character as \uN (ASCII too; line feeds and tabs as \line and
+// \tab) after one "\uc0 ": inside a shape AbiWord shows nothing else right
+// once other text stands before a \uN. A box's 8-bit text, which is the
+// host's RTF, keeps its ASCII, and each run of characters beyond it is
+// {\uc0\uN\uN...}, a group of its own. In a font name such a character is
 // \uN and one byte for readers that skip \uN: the character in the
 // document's code page as \'hh where it has it, else "?", with \uc1 once
 // before the first. N is the character's UTF-16 code unit as a signed

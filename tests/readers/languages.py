@@ -82,25 +82,20 @@ def expected(names):
     table[("classic", "LibreOffice", "opened")][ALL_ROW] = "0 of 30"
     table[("standard", "LibreOffice", "opened")][ALL_ROW] = "15 of 30"
     # AbiWord reads no more than two text boxes of a document: nothing
-    # after the second one's text shows. Of the standard format's
-    # {\uc0\uN...} runs in a box, it shows a run that opens the box (Chinese,
-    # Japanese); a run after other text comes out garbled or lost, and the
-    # rest of the box and every box after it with it. Two runs parted by a
-    # space (Hebrew, Arabic) show, and what follows is lost: page 1 only.
+    # after the second one's text shows. A box's UTF-8 text with characters
+    # beyond ASCII is written whole as \uN after one \uc0, the form it shows
+    # inside a shape; of the document of all strings it shows the first two
+    # boxes.
     for kind in KINDS:
-        cells = table[("standard", "AbiWord", kind)]
-        cells.update({name: "no" for name in LATIN_AND_OTHERS})
-        cells.update({"Hebrew": "page 1", "Arabic": "page 1", ALL_ROW: "0 of 30"})
+        table[("standard", "AbiWord", kind)][ALL_ROW] = "2 of 30"
     # Of the classic format AbiWord shows the first shape only, after the
     # font table's names and "fline0" as text, and does not take the font
     # name written in Chinese.
     for kind in KINDS:
         cells = table[("classic", "AbiWord", kind)]
-        cells.update({name: "no" for name in LATIN_AND_OTHERS + ["Chinese", "Japanese"]})
-        cells.update({name: "page 1" for name in ["Hebrew", "Arabic"] + ASCII_STRINGS})
+        cells.update({name: "page 1" for name in LATIN_AND_OTHERS + ["Chinese", "Japanese", "Hebrew", "Arabic"] + ASCII_STRINGS})
         cells.update({FONT_ROW: "no", ALL_ROW: "0 of 30", WORDS_ROW: "no"})
-    # In the opened letter, the Chinese box shows on page 1 too.
-    table[("classic", "AbiWord", "opened")]["Chinese"] = "page 1"
+    table[("classic", "AbiWord", "opened")][ALL_ROW] = "1 of 30"
     return table
 
 
