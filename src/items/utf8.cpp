@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "output/hex_digits.h"
 
@@ -74,8 +75,29 @@ constexpr std::array<bool, 256> Plain = [] {
 
 }  // namespace
 
+// How many of the eight bytes of `word`, from its first in memory, are
+// plain: a mask of the bytes that are not (from 0x80 up, below 0x20, DEL,
+// "\", "{", "}"), each test exact for its lowest byte, which is all that
+// counts; borrows can mark bytes above it only.
+std::size_t PlainBytesOfWord(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  auto zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  std::uint64_t bad = (word & highs) | ((word - ones * 0x20) & ~word & highs) | zero(word ^ (ones * 0x7F)) |
+                      zero(word ^ (ones * '\\')) | zero(word ^ (ones * '{')) | zero(word ^ (ones * '}'));
+  return bad == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(bad)) / 8;
+}
+
 std::size_t PlainAsciiLengthPlain(std::string_view text) {
   std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time, read as one word.
+    for (; text.size() - i >= 8; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      std::size_t plain = PlainBytesOfWord(word);
+      if (plain != 8) return i + plain;
+    }
+  }
   while (i < text.size() && Plain[static_cast<unsigned char>(text[i])]) ++i;
   return i;
 }
@@ -133,6 +155,8 @@ std::size_t PlainAsciiLengthAvx2(std::string_view text) { return PlainAsciiLengt
 #endif
 
 std::size_t PlainAsciiLength(std::string_view text) {
+  // A short text, such as most box texts, is done before a vector is filled.
+  if (text.size() < 32) return PlainAsciiLengthPlain(text);
   if (HasAvx2Scanner() && ProcessorHasAvx2()) return PlainAsciiLengthAvx2(text);
   return PlainAsciiLengthSse2(text);
 }
