@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
-#include "existing/scanner.h"
+#include "existing/places.h"
+#include "existing/skim.h"
+#include "existing/tokens.h"
 #include "support/files.h"
 
 namespace vandrix::test {
@@ -145,11 +147,11 @@ TEST_P(Skimming, StopsWhereTheTokensSayAndSeesTheirNumbers) {
     WriteFile("skim.rtf", bytes);
     TByteFile file;
     ASSERT_EQ(OpenByteFile(file, "skim.rtf", false), 0);
-    std::int64_t depth = c.depth;
     std::string words;
-    Skim(file, depth, c.floor, c.openStop, 0, SeeWord, &words);
+    TSkimRun run{c.depth, c.floor, c.openStop, {SeeWord, &words}};
+    Skim(file, run, 0);
     EXPECT_EQ(file.Position, c.stop >= 0 ? c.stop : static_cast<std::int64_t>(bytes.size())) << filler;
-    EXPECT_EQ(depth, c.depthAfter) << filler;
+    EXPECT_EQ(run.Depth, c.depthAfter) << filler;
     EXPECT_EQ(words, c.words) << filler;
     CloseByteFile(file);
   }

@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "existing/scanner.h"
+#include "existing/skim.h"
+#include "existing/tokens.h"
 #include "workspace.h"
 
 using namespace vandrix;
@@ -151,9 +152,10 @@ TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad,
     SeekTo(file, pad);
   }
   TSkimmed out;
-  out.Depth = ask.Depth;
   TSkimContext context{in, pad, &out};
-  Skim(file, out.Depth, ask.Floor, ask.OpenStop, 0, SeeWord, &context);
+  TSkimRun run{ask.Depth, ask.Floor, ask.OpenStop, {SeeWord, &context}};
+  Skim(file, run, 0);
+  out.Depth = run.Depth;
   out.Stop = file.Position - pad;
   CloseByteFile(file);
   return out;
