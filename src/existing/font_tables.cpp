@@ -12,15 +12,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-void StartFontEntry(TFontTables &tables, std::int64_t depth, bool numbered, std::int64_t number) {
-  EndFontEntry(tables);
-  TFontEntry &entry = tables.Entry;
-  entry.Active = true;
-  entry.Depth = depth;
-  entry.Numbered = numbered;
-  entry.Number = number;
-}
-
 void AddNameByte(TFontEntry &entry, char c) {
   if (entry.Name.size() < MatchedNameBytes) entry.Name += c;
 }
@@ -56,35 +47,12 @@ void CloseFontTable(TFontTables &tables, std::int64_t close) {
   tables.Tables.push_back(TFontTable{close, tables.HasEntries && tables.LastEntryBare});
 }
 
-void StartGroupEntry(TFontTables &tables, std::int64_t depth) { StartFontEntry(tables, depth, false, 0); }
-
-void NumberGroupEntry(TFontTables &tables, std::int64_t depth, std::int64_t number) {
-  tables.HasEntries = true;
-  tables.LastEntryBare = false;
-  if (AtEntryLevel(tables, depth)) {
-    tables.Entry.Numbered = true;
-    tables.Entry.Number = number;
-  }
-}
-
-void StartBareEntry(TFontTables &tables, std::int64_t depth, std::int64_t number) {
-  tables.HasEntries = true;
-  tables.LastEntryBare = true;
-  StartFontEntry(tables, depth, true, number);
-}
-
-// Entries numbered past 65535 are not kept: a lookup's result is 16-bit
-// and never names them. Their numbers count all the same.
-void EndFontEntry(TFontTables &tables) {
-  TFontEntry &entry = tables.Entry;
-  if (entry.Active && entry.Numbered && entry.Number >= 0 && entry.Number <= 65535 &&
-      !tables.KeptNumbers.test(static_cast<std::size_t>(entry.Number))) {
-    tables.KeptNumbers.set(static_cast<std::size_t>(entry.Number));
-    // A copy, which takes no more room than the name: the name grew a byte
-    // at a time.
-    tables.Fonts.push_back(T_Font{static_cast<std::uint16_t>(entry.Number), std::string(entry.Name)});
-  }
-  entry = {};
+void KeepFontEntry(TFontTables &tables) {
+  const TFontEntry &entry = tables.Entry;
+  tables.KeptNumbers.set(static_cast<std::size_t>(entry.Number));
+  // A copy, which takes no more room than the name: the name grew a byte
+  // at a time.
+  tables.Fonts.push_back(T_Font{static_cast<std::uint16_t>(entry.Number), std::string(entry.Name)});
 }
 
 void AddToName(TFontTables &tables, std::string_view text) {

@@ -57,13 +57,47 @@ inline bool AtEntryLevel(const TFontTables &tables, std::int64_t depth) {
 void OpenFontTable(TFontTables &tables);
 void CloseFontTable(TFontTables &tables, std::int64_t close);
 
+// Keeps the entry that ends: no entry before it had its number.
+void KeepFontEntry(TFontTables &tables);
+
+// Entries numbered past 65535 are not kept: a lookup's result is 16-bit
+// and never names them. Their numbers count all the same.
+inline void EndFontEntry(TFontTables &tables) {
+  const TFontEntry &entry = tables.Entry;
+  if (entry.Active && entry.Numbered && entry.Number >= 0 && entry.Number <= 65535 &&
+      !tables.KeptNumbers.test(static_cast<std::size_t>(entry.Number))) {
+    KeepFontEntry(tables);
+  }
+  tables.Entry = {};
+}
+
+inline void StartFontEntry(TFontTables &tables, std::int64_t depth, bool numbered, std::int64_t number) {
+  EndFontEntry(tables);
+  TFontEntry &entry = tables.Entry;
+  entry.Active = true;
+  entry.Depth = depth;
+  entry.Numbered = numbered;
+  entry.Number = number;
+}
+
 // An entry that is a group of the table, at `depth`: started at its "{",
 // numbered by its first "\fN".
-void StartGroupEntry(TFontTables &tables, std::int64_t depth);
-void NumberGroupEntry(TFontTables &tables, std::int64_t depth, std::int64_t number);
+inline void StartGroupEntry(TFontTables &tables, std::int64_t depth) { StartFontEntry(tables, depth, false, 0); }
+inline void NumberGroupEntry(TFontTables &tables, std::int64_t depth, std::int64_t number) {
+  tables.HasEntries = true;
+  tables.LastEntryBare = false;
+  if (AtEntryLevel(tables, depth)) {
+    tables.Entry.Numbered = true;
+    tables.Entry.Number = number;
+  }
+}
+
 // A bare entry, started by its "\fN" at the table's own `depth`.
-void StartBareEntry(TFontTables &tables, std::int64_t depth, std::int64_t number);
-void EndFontEntry(TFontTables &tables);
+inline void StartBareEntry(TFontTables &tables, std::int64_t depth, std::int64_t number) {
+  tables.HasEntries = true;
+  tables.LastEntryBare = true;
+  StartFontEntry(tables, depth, true, number);
+}
 
 // Text and control symbols of the entry at its own level.
 void AddToName(TFontTables &tables, std::string_view text);

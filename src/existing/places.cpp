@@ -7,16 +7,6 @@ void SkipBlanks(TByteFile &file) {
   for (int b = PeekAt(file, 0); b >= 0 && IsBlank(static_cast<char>(b)); b = PeekAt(file, 0)) ++file.Position;
 }
 
-void TableGroupClosed(TAfterTable &after, std::int64_t close) {
-  if (!after.InOpenGroup) return;
-  after.InOpenGroup = false;
-  after.Closed = true;
-  after.After = close + 1;
-}
-
-void GroupAfterTable(TAfterTable &after, std::int64_t start) {
-  if (after.Closed && after.NextGroup < 0) after.NextGroup = start;
-}
 
 }  // namespace
 
@@ -34,38 +24,8 @@ std::int64_t FindDocumentStart(TByteFile &file) {
   return start;
 }
 
-void PlaceText(TPlaces &places, const TToken &token) {
-  if (places.FirstLineEnd >= 0 || !places.RtfSeen) return;
-  std::size_t lf = token.Text.find('\n');
-  if (lf != std::string_view::npos) places.FirstLineEnd = token.Start + static_cast<std::int64_t>(lf);
-}
 
-void PlaceControl(TPlaces &places, const TToken &token) {
-  // "\" LF is a paragraph mark, and a line end.
-  if (token.Kind == TTokenKind::Symbol && token.Symbol == '\n' && places.FirstLineEnd < 0 && places.RtfSeen) {
-    places.FirstLineEnd = token.Start + 1;
-  }
-  if (token.Kind == TTokenKind::Word) places.RtfSeen = true;
-}
 
-void PlaceGroupStart(TPlaces &places, std::int64_t depth, std::int64_t start) {
-  if (depth != 1) return;
-  if (places.FirstGroupStart < 0) places.FirstGroupStart = start;
-  GroupAfterTable(places.AfterHeaderTable, start);
-  GroupAfterTable(places.AfterFirstTable, start);
-}
-
-void PlaceGroupEnd(TPlaces &places, std::int64_t depth, std::int64_t close) {
-  if (depth == 0) places.Close = close;
-  if (depth != 1) return;
-  TableGroupClosed(places.AfterHeaderTable, close);
-  TableGroupClosed(places.AfterFirstTable, close);
-}
-
-void PlaceFontTable(TPlaces &places, bool header, bool first) {
-  if (header) places.AfterHeaderTable.InOpenGroup = true;
-  if (first) places.AfterFirstTable.InOpenGroup = true;
-}
 
 bool FirstPlacesFound(const TPlaces &places) {
   auto known = [](const TAfterTable &after) { return !after.Closed || after.NextGroup >= 0; };

@@ -39,14 +39,50 @@ struct TPlaces {
   std::int64_t Close = -1;       // the "}" that closes the document
 };
 
+// What a group of the document's own level does to the place after a
+// font table's group: its close is that place; it is the first group after.
+inline void TableGroupClosed(TAfterTable &after, std::int64_t close) {
+  if (!after.InOpenGroup) return;
+  after.InOpenGroup = false;
+  after.Closed = true;
+  after.After = close + 1;
+}
+inline void GroupAfterTable(TAfterTable &after, std::int64_t start) {
+  if (after.Closed && after.NextGroup < 0) after.NextGroup = start;
+}
+
 // The tokens at any depth, for the line ends and "\rtf"; a group that
-// opens or closes at the document's own level (`depth` 1 is inside it).
-void PlaceText(TPlaces &places, const TToken &token);
-void PlaceControl(TPlaces &places, const TToken &token);
-void PlaceGroupStart(TPlaces &places, std::int64_t depth, std::int64_t start);
-void PlaceGroupEnd(TPlaces &places, std::int64_t depth, std::int64_t close);
+// opens or closes at `depth` (1: the document's own level).
+inline void PlaceText(TPlaces &places, const TToken &token) {
+  if (places.FirstLineEnd >= 0 || !places.RtfSeen) return;
+  std::size_t lf = token.Text.find('\n');
+  if (lf != std::string_view::npos) places.FirstLineEnd = token.Start + static_cast<std::int64_t>(lf);
+}
+inline void PlaceControl(TPlaces &places, const TToken &token) {
+  // "\" LF is a paragraph mark, and a line end.
+  if (token.Kind == TTokenKind::Symbol && token.Symbol == '\n' && places.FirstLineEnd < 0 && places.RtfSeen) {
+    places.FirstLineEnd = token.Start + 1;
+  }
+  if (token.Kind == TTokenKind::Word) places.RtfSeen = true;
+}
+inline void PlaceGroupStart(TPlaces &places, std::int64_t depth, std::int64_t start) {
+  if (depth != 1) return;
+  if (places.FirstGroupStart < 0) places.FirstGroupStart = start;
+  GroupAfterTable(places.AfterHeaderTable, start);
+  GroupAfterTable(places.AfterFirstTable, start);
+}
+inline void PlaceGroupEnd(TPlaces &places, std::int64_t depth, std::int64_t close) {
+  if (depth == 0) places.Close = close;
+  if (depth != 1) return;
+  TableGroupClosed(places.AfterHeaderTable, close);
+  TableGroupClosed(places.AfterFirstTable, close);
+}
+
 // A font table has closed: the header's, the first to close, or both.
-void PlaceFontTable(TPlaces &places, bool header, bool first);
+inline void PlaceFontTable(TPlaces &places, bool header, bool first) {
+  if (header) places.AfterHeaderTable.InOpenGroup = true;
+  if (first) places.AfterFirstTable.InOpenGroup = true;
+}
 
 // Whether the first groups after the document's start and after the font
 // tables that have closed are known: a later group of the document's own
