@@ -57,6 +57,7 @@ inline bool CloseStops(const TSkimRun &run, std::int64_t depth) { return depth <
 // What the "{" at P[at], met at `depth`, does: stops the skim, or not, or
 // needs more bytes than are buffered to tell.
 enum class TOpens : std::uint8_t { Passes, Stops, Unknown };
+
 constexpr bool OpensTableRule(const TWordRule &rule) { return rule.OpensTable; }
 
 // The longest word that may open a table.
@@ -83,7 +84,6 @@ inline TOpens OpenStops(const TSkimBytes &bytes, std::size_t at, std::int64_t de
   return run.OpenStop == TOpenStop::Every ? TOpens::Stops : OpensTableAt(bytes, at);
 }
 
-
 // The words that the skim looks for after a backslash: counted ones and
 // "\binN".
 constexpr bool SkimLooksFor(const TWordRule &rule) { return rule.Counted || rule.Word == TWord::Binary; }
@@ -98,6 +98,7 @@ struct TWordEnd {
   TWordAt What = TWordAt::Other;
   std::size_t End = 0;
 };
+
 inline TWordEnd WordAt(const TSkimBytes &bytes, std::size_t at, const TSkimRun &run) {
   const TWordRule *rule = RuleAt<SkimLooksFor>(bytes.P + at + 1, bytes.Size - at - 1);
   if (rule == nullptr) return {TWordAt::Other, at + 1 < bytes.Size ? at + 2 : at + 1};  // past the backslash and the byte it escapes
@@ -115,6 +116,5 @@ inline TWordEnd WordAt(const TSkimBytes &bytes, std::size_t at, const TSkimRun &
   run.Words.See(run.Words.Context, token);
   return {TWordAt::Counted, span.At};
 }
-
 
 }  // namespace vandrix
