@@ -15,12 +15,12 @@ namespace {
 
 // The bytes by which the block reader picks out, after a backslash, the
 // words that the skim looks for: the word's letters, up to four, and after
-// a word of one letter the digit or "-" that must follow it, so that "\f3"
-// is picked and "\fs20" is not. Every such word has them; a few other
-// words do too, which WordAt then passes.
+// a word of one letter that is only itself with a number the digit or "-"
+// that must follow it, so that "\f3" is picked and "\fs20" is not. Every
+// such word has them; a few other words do too, which WordAt then passes.
 constexpr std::size_t PickedBytes(const TWordRule &rule) {
-  std::size_t n = rule.Letters.size();
-  return n < 2 ? 2 : n < 4 ? n : 4;
+  std::size_t n = rule.Letters.size() < 4 ? rule.Letters.size() : 4;
+  return n == 1 && rule.Numbered ? 2 : n;
 }
 
 // The 64 bytes at p, read with three more after them: where the braces

@@ -112,12 +112,4 @@ bool ParseControl(TBytes &in, TToken &token) {
   return true;
 }
 
-// The control word or symbol at p[0, n), its backslash first, read as
-// NextToken reads it (all but its place in the file). Returns its length,
-// or 0 when it may go on past those bytes: they end, and the file does not.
-inline std::size_t ReadControl(const char *p, std::size_t n, bool fileEnds, TToken &token) {
-  TSpanBytes span{p, n, fileEnds, 1};
-  return ParseControl(span, token) ? span.At : 0;
-}
-
 }  // namespace vandrix
