@@ -14,16 +14,17 @@ namespace vandrix {
 namespace {
 
 // The bytes by which the block reader picks out, after a backslash, the
-// words that the skim looks for: the word's letters, up to four, and after
+// words that the skim looks for: the word's letters, up to five, and after
 // a word of one letter that is only itself with a number the digit or "-"
-// that must follow it, so that "\f3" is picked and "\fs20" is not. Every
-// such word has them; a few other words do too, which WordAt then passes.
+// that must follow it, so that "\f3" is picked and "\fs20" is not, nor
+// "\shpleft" of every shape. Every such word has them; a few other words
+// do too, which WordAt then passes.
 constexpr std::size_t PickedBytes(const TWordRule &rule) {
-  std::size_t n = rule.Letters.size() < 4 ? rule.Letters.size() : 4;
+  std::size_t n = rule.Letters.size() < 5 ? rule.Letters.size() : 5;
   return n == 1 && rule.Numbered ? 2 : n;
 }
 
-// The 64 bytes at p, read with three more after them: where the braces
+// The 64 bytes at p, read with four more after them: where the braces
 // and backslashes stand, and where the picked bytes of a word that the
 // skim looks for begin (PickedBytes).
 struct TBlock {
@@ -40,7 +41,7 @@ VANDRIX_AVX2_INLINE __m256i DigitOrSign(__m256i v) {
 // The byte K of the picked bytes of WordRules[W], where it stands; v[k]
 // holds the bytes k on.
 template <std::size_t W, std::size_t K>
-VANDRIX_AVX2_INLINE __m256i PickedByte(const __m256i (&v)[4]) {
+VANDRIX_AVX2_INLINE __m256i PickedByte(const __m256i (&v)[5]) {
   constexpr std::string_view letters = WordRules[W].Letters;
   if constexpr (K < letters.size()) {
     return Equal(v[K], letters[K]);
@@ -52,7 +53,7 @@ VANDRIX_AVX2_INLINE __m256i PickedByte(const __m256i (&v)[4]) {
 // Where the picked bytes of WordRules[W] stand, `before` holding where its
 // bytes before K do: the words' common first bytes are compared once.
 template <std::size_t W, std::size_t K = 1>
-VANDRIX_AVX2_INLINE __m256i PickedFrom(const __m256i (&v)[4], __m256i before) {
+VANDRIX_AVX2_INLINE __m256i PickedFrom(const __m256i (&v)[5], __m256i before) {
   if constexpr (K == PickedBytes(WordRules[W])) {
     return before;
   } else {
@@ -63,7 +64,7 @@ VANDRIX_AVX2_INLINE __m256i PickedFrom(const __m256i (&v)[4], __m256i before) {
 // Where the picked bytes of any word that the skim looks for stand, from
 // WordRules[W] on.
 template <std::size_t W = 0>
-VANDRIX_AVX2_INLINE __m256i PickedWords(const __m256i (&v)[4]) {
+VANDRIX_AVX2_INLINE __m256i PickedWords(const __m256i (&v)[5]) {
   if constexpr (W == std::size(WordRules)) {
     return _mm256_setzero_si256();
   } else if constexpr (!SkimLooksFor(WordRules[W])) {
@@ -81,10 +82,11 @@ VANDRIX_AVX2 TBlock ReadBlock(const char *p) {
   TBlock block;
   for (int half = 0; half < 2; ++half) {
     const char *q = p + 32 * half;
-    const __m256i v[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(q)),
+    const __m256i v[5] = {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(q)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3))};
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 4))};
     block.Open |= Bits32(Equal(v[0], '{'), half);
     block.Close |= Bits32(Equal(v[0], '}'), half);
     block.Backslash |= Bits32(Equal(v[0], '\\'), half);
