@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
-#include "existing/scanner.h"
+#include "existing/places.h"
+#include "existing/skim.h"
+#include "existing/tokens.h"
 #include "support/files.h"
 
 namespace vandrix::test {
@@ -88,7 +90,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Symbols: hex escapes, line ends, "\*"; a backslash as the last byte.
         TokenCase{"\\'e9\\\r\n\\*\\", "\\'@0-2 'e9'@2-4 \\\r@4-6 '\n'@6-7 \\*@7-9 \\@9-10"},
         // A word too long to be any that is looked for.
-        TokenCase{"\\abcdefghijklmnopq2 z", "\\<long>2@0-20 'z'@20-21"}));
+        TokenCase{"\\abcdefghijklmnopq2 z", "\\<long>2@0-20 'z'@20-21"},
+        // A number of more digits than any keeps its first eighteen.
+        TokenCase{"\\f123456789012345678901234 x", "\\f123456789012345678@0-27 'x'@27-28"}));
+
+// What a word is to the library: each word it looks for, some only with a
+// number; any other word, and any token that is no word, is Other.
+TEST(ScannerWords, KnowsTheWordsTheLibraryLooksFor) {
+  struct {
+    const char *bytes;
+    TWord meaning;
+  } cases[] = {{"\\f3", TWord::Font},           {"\\f-2 x", TWord::Font},        {"\\f", TWord::Other},
+               {"\\f-x", TWord::Other},         {"\\fs20", TWord::Other},        {"\\deff0", TWord::DefaultFont},
+               {"\\shplid1025", TWord::ShapeId}, {"\\shplidx2", TWord::Other},    {"\\shpz-1", TWord::ShapeZ},
+               {"\\bin5 ", TWord::Binary},      {"\\bin", TWord::Other},         {"\\fonttbl", TWord::FontTable},
+               {"\\fonttbl7", TWord::FontTable}, {"\\colortbl;", TWord::ColorTable}, {"\\upr{", TWord::Upr},
+               {"\\uprx", TWord::Other},        {"\\ud", TWord::Ud},             {"\\red", TWord::Red},
+               {"\\green9", TWord::Green},      {"\\blue255;", TWord::Blue},     {"\\'66", TWord::Other},
+               {"{", TWord::Other},             {"f3", TWord::Other}};
+  ScratchDirectory dir;
+  for (const auto &c : cases) {
+    WriteFile("word.rtf", c.bytes);
+    TByteFile file;
+    ASSERT_EQ(OpenByteFile(file, "word.rtf", false), 0);
+    TToken t;
+    ASSERT_TRUE(NextToken(file, t)) << c.bytes;
+    EXPECT_EQ(t.Meaning, c.meaning) << c.bytes;
+    CloseByteFile(file);
+  }
+}
 
 // Tokens that stand across the edge of the reader's buffer read the same as
 // anywhere else: the padding is read first, so that the buffer ends inside
@@ -145,11 +175,11 @@ TEST_P(Skimming, StopsWhereTheTokensSayAndSeesTheirNumbers) {
     WriteFile("skim.rtf", bytes);
     TByteFile file;
     ASSERT_EQ(OpenByteFile(file, "skim.rtf", false), 0);
-    std::int64_t depth = c.depth;
     std::string words;
-    Skim(file, depth, c.floor, c.openStop, 0, SeeWord, &words);
+    TSkimRun run{c.depth, c.floor, c.openStop, {SeeWord, &words}};
+    Skim(file, run, 0);
     EXPECT_EQ(file.Position, c.stop >= 0 ? c.stop : static_cast<std::int64_t>(bytes.size())) << filler;
-    EXPECT_EQ(depth, c.depthAfter) << filler;
+    EXPECT_EQ(run.Depth, c.depthAfter) << filler;
     EXPECT_EQ(words, c.words) << filler;
     CloseByteFile(file);
   }
@@ -169,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "\binN" stops it at its backslash; "\bin0" has no data.
         SkimCase{"a{\\bin3 }}}b}", 0, 0, TOpenStop::None, 2, 1, ""},
         SkimCase{"{\\bin0 }", 0, 0, TOpenStop::None, -1, 0, ""},
+        // Only a number above zero has data: "\bin-2" and "\bin00" do not stop it, "\bin01" does.
+        SkimCase{"\\bin-2 }\\bin00 }\\bin01 x", 2, 0, TOpenStop::None, 16, 0, ""},
+        // Its numbers as the tokens read them, saturated the same way.
+        SkimCase{"\\f123456789012345678901234 x", 0, 0, TOpenStop::None, -1, 0, "\\f123456789012345678@0-27"},
         // A "{" on the floor: every one, or one that may open a table.
         SkimCase{"x{\\b y}", 1, 1, TOpenStop::Every, 1, 1, ""},
         SkimCase{"{\\b y}{\\uprx}{ \r\n\\colortbl;}", 1, 1, TOpenStop::Table, 13, 1, ""},

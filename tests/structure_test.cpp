@@ -118,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{"empty entries count; components out of range name no colour",
                       "{\\rtf1{\\colortbl ;;\\red70000\\green0\\blue0;\\blue7;}}",
                       "close @50'}'; new font table @6'{\\col'; colour table @49'}}' of 4; cf3 0,0,7; highest font -1"},
+        // A group's first word names it only with nothing but blanks
+        // before it; after "\\*", the word that follows it.
+        StructureCase{"text before \\fonttbl: no table, its entry no font",
+                      "{\\rtf1{ x\\fonttbl{\\f0 A;}}\\f2 y}",
+                      "close @31'}'; new font table @6'{ x\\f'; new colour table @6'{ x\\f'; highest font 2"},
+        StructureCase{"a group before \\colortbl: no table",
+                      "{\\rtf1{\\fonttbl{\\f0 A;}}{{}\\colortbl;\\red1\\green2\\blue3;}}",
+                      "close @57'}'; font table @23'}{{}\\'; new colour table @24'{{}\\c'; f0 'A'; highest font 0"},
+        StructureCase{"text between \\* and \\ud: no second table in {\\upr}",
+                      "{\\rtf1{\\upr{\\fonttbl{\\f0 A;}}{\\* x\\ud{\\fonttbl{\\f1 B;}}}}}",
+                      "close @57'}'; font table @28'}{\\* '; new colour table @57'}'; f0 'A'; highest font 1"},
+        StructureCase{"\\ud after blanks and \\*, and a third font table in {\\upr} that is none",
+                      "{\\rtf1{\\upr{\\fonttbl{\\f0 A;}}{\\* \\ud{\\fonttbl{\\f1 B;}}}{\\fonttbl{\\f2 C;}}}}",
+                      "close @74'}'; font table @28'}{\\* '; font table @53'}}{\\f'; new colour table @74'}'; f0 'A'; f1 'B'; highest font 2"},
         StructureCase{"not RTF", "Hello {\\rtf1}", "not rtf"}));
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "existing/code_page.h"
 
-#include "existing/scanner.h"
+#include "existing/tokens.h"
 
 namespace vandrix {
 

@@ -1,404 +1,304 @@
 #include "existing/structure.h"
 
-#include <bitset>
-#include <string>
-
-#include "existing/scanner.h"
-#include "tables/fonts.h"
+#include "existing/places.h"
+#include "existing/skim.h"
+#include "existing/tokens.h"
 
 namespace vandrix {
 namespace {
 
 // What a group is to the tables. The font tables are the header's group
 // that opens with "\fonttbl" and, in a "{\upr" group of the header, the
-// plain one and the one inside its "{\*\ud" group.
-enum class TRole : std::uint8_t { None, FontTable, UprFontTable, UdFontTable, ColorTable, Upr, Ud };
+// plain one and the one inside its "{\*\ud" group; a font entry is a group
+// of a font table that has had its "\fN".
+enum class TKind : std::uint8_t { Plain, FontTable, UprFontTable, UdFontTable, FontEntry, ColorTable, Upr, Ud };
 
-bool IsFontTable(TRole role) {
-  return role == TRole::FontTable || role == TRole::UprFontTable || role == TRole::UdFontTable;
+bool IsFontTable(TKind kind) { return kind == TKind::FontTable || kind == TKind::UprFontTable || kind == TKind::UdFontTable; }
+
+// How much of a group's opening has been read. Its first control word
+// names it only with nothing but blanks before it ("{\fonttbl",
+// "{ \colortbl"); after "\*" the word that follows does ("{\*\ud"), and
+// after "\*" and text the word that follows is spent on nothing.
+enum class TOpening : std::uint8_t {
+  Blank,         // nothing but blanks yet
+  Star,          // "\*" first, then nothing but blanks
+  StarThenText,  // "\*" first, then text or a group
+  Read,          // no word can name the group any more
+};
+
+// What text or a group does to an opening.
+TOpening AfterText(TOpening opening) {
+  switch (opening) {
+    case TOpening::Blank: return TOpening::Read;
+    case TOpening::Star: return TOpening::StarThenText;
+    default: return opening;
+  }
 }
+
+struct TGroup {
+  TKind Kind = TKind::Plain;
+  TOpening Opening = TOpening::Blank;
+};
 
 // Groups deeper than this are counted but not followed: the tables, their
 // entries and the groups around them stand within the first five levels.
 constexpr std::size_t FollowedDepth = 8;
 
-struct TGroup {
-  std::int64_t Start = 0;
-  TRole Role = TRole::None;
-  // The group's first control word or symbol counts only with nothing but
-  // blanks before it ("{\fonttbl", "{ \colortbl", "{\*\ud").
-  bool FirstSeen = false;
-  bool Dirty = false;        // text or a group came before the first token
-  bool StarFirst = false;    // that token was "\*"
-  bool StarNextSeen = false;
-  bool DirtyAfterStar = false;
-  // A "{\upr" group has its plain table and its "{\*\ud" group; the latter its table.
-  bool HasPlainTable = false;
-  bool HasUd = false;
-  bool HasTable = false;
-  // A font table's entries, and whether its last one is bare.
-  bool HasEntries = false;
-  bool LastEntryBare = false;
-  bool IsEntry = false;  // a group inside a font table whose "\fN" has come
-  // A group of the header: whether it holds the header's font table, or the
-  // first font table to close (the new colour table's place follows them).
-  bool HoldsHeaderFontTable = false;
-  bool HoldsFirstFontTable = false;
-};
-
-// A font entry being read: its name is the text that it writes at its own
-// level, without control words, nested groups and line ends, up to ";",
-// kept to the part that lookups compare (MatchedNameBytes): a longer name
-// is read to its end and the rest not kept.
-struct TFontEntry {
-  bool Active = false;
-  std::size_t Depth = 0;
-  bool Numbered = false;
-  std::int64_t Number = 0;
-  std::string Name;
-  bool Ended = false;  // its ";" has come
-  int HexDigits = 0;   // after "\'": digits read of the byte it writes
-  int HexValue = 0;
-};
-
-// A colour entry being read: the components of its own "\red", "\green"
-// and "\blue" words.
-struct TColorEntry {
-  bool Named = false;
-  std::int64_t Red = 0, Green = 0, Blue = 0;
-};
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 struct TReader {
-  explicit TReader(TDocumentStructure &s) : S(s) {}
-  TDocumentStructure &S;
   std::vector<TGroup> Groups;  // the followed groups, outermost first
   std::int64_t Depth = 0;
-  bool Closed = false;
   bool HeaderFontTableSeen = false;
   bool ColorTableSeen = false;
-  std::size_t ColorDepth = 0;  // the colour table's depth while it is open
-  std::int64_t FirstGroupStart = -1;  // the first group that opens inside the document
-  // The document's first control word is its "\rtfN" (only blanks stand
-  // between it and the "{"); a line end counts for a new font table only
-  // after it, so that nothing goes between the "{" and "\rtf".
-  bool RtfSeen = false;
-  std::int64_t FirstLineEnd = -1;
-  // The first group after the header's font table, and after the first
-  // font table to close, each with the group of the header that holds it.
-  std::int64_t AfterHeaderTable = -1, GroupAfterHeaderTable = -1;
-  std::int64_t AfterFirstTable = -1, GroupAfterFirstTable = -1;
-  bool HeaderTableClosed = false, FirstTableClosed = false;
-  TFontEntry Entry;
-  // The numbers that the kept font entries have: of entries that share a
-  // number, in one table or in two, the first in the file is kept, so that
-  // at most 65536 are kept whatever the tables' length.
-  std::bitset<65536> KeptNumbers;
-  TColorEntry Color;
-  std::int64_t Semicolons = 0;  // at the colour table's own level
-  bool Holds = false;           // the colour table holds more than blanks and ";"
-  bool EndsWithSemicolon = false;
-
-  TGroup *Innermost() { return Depth >= 1 && static_cast<std::size_t>(Depth) <= Groups.size() ? &Groups.back() : nullptr; }
-  TGroup *Parent() { return Innermost() != nullptr && Groups.size() >= 2 ? &Groups[Groups.size() - 2] : nullptr; }
-  bool InColorTable() const { return ColorDepth != 0 && static_cast<std::size_t>(Depth) >= ColorDepth; }
-  bool AtEntryLevel() const { return Entry.Active && static_cast<std::size_t>(Depth) == Entry.Depth; }
-
-  // Entries numbered past 65535 are not kept: a lookup's result is 16-bit
-  // and never names them. Their numbers count all the same (Numbers).
-  void EndFontEntry() {
-    if (Entry.Active && Entry.Numbered && Entry.Number >= 0 && Entry.Number <= 65535 &&
-        !KeptNumbers.test(static_cast<std::size_t>(Entry.Number))) {
-      KeptNumbers.set(static_cast<std::size_t>(Entry.Number));
-      // A copy, which takes no more room than the name: the name grew a
-      // byte at a time.
-      S.Fonts.push_back(T_Font{static_cast<std::uint16_t>(Entry.Number), std::string(Entry.Name)});
-    }
-    Entry = {};
-  }
-  void AddNameByte(char c) {
-    if (Entry.Name.size() < MatchedNameBytes) Entry.Name += c;
-  }
-  void StartFontEntry(bool numbered, std::int64_t number) {
-    EndFontEntry();
-    Entry.Active = true;
-    Entry.Depth = static_cast<std::size_t>(Depth);
-    Entry.Numbered = numbered;
-    Entry.Number = number;
-  }
-  void AddToName(char c) {
-    if (Entry.Ended) return;
-    if (Entry.HexDigits > 0) {
-      int digit = HexDigit(c);
-      if (digit >= 0) {
-        Entry.HexValue = Entry.HexValue * 16 + digit;
-        if (--Entry.HexDigits == 0) AddNameByte(static_cast<char>(Entry.HexValue));
-        return;
-      }
-      Entry.HexDigits = 0;
-    }
-    if (c == ';') {
-      Entry.Ended = true;
-    } else if (c != '\r' && c != '\n') {
-      AddNameByte(c);
-    }
-  }
-
-  // A colour entry ends with its ";"; its index is its place in the table.
-  void EndColorEntry() {
-    auto fits = [](std::int64_t v) { return v >= 0 && v <= 65535; };
-    if (Color.Named && Semicolons >= 1 && Semicolons <= 65535 && fits(Color.Red) && fits(Color.Green) && fits(Color.Blue)) {
-      S.Colors.push_back(T_Color{static_cast<std::uint16_t>(Semicolons), static_cast<std::uint16_t>(Color.Red),
-                                 static_cast<std::uint16_t>(Color.Green), static_cast<std::uint16_t>(Color.Blue)});
-    }
-    Color = {};
-  }
-  // Bytes of the colour table's text at any level, for what it holds and
-  // how it ends.
-  void SeeInColorTable(char c) {
-    if (IsBlank(c)) return;
-    EndsWithSemicolon = c == ';';
-    if (c != ';') Holds = true;
-  }
-
-  void GroupStart(const TToken &t) {
-    if (Depth == 1) {
-      if (FirstGroupStart < 0) FirstGroupStart = t.Start;
-      if (HeaderTableClosed && GroupAfterHeaderTable < 0) GroupAfterHeaderTable = t.Start;
-      if (FirstTableClosed && GroupAfterFirstTable < 0) GroupAfterFirstTable = t.Start;
-    }
-    if (InColorTable()) SeeInColorTable('{');
-    if (TGroup *g = Innermost()) {
-      if (!g->FirstSeen) g->Dirty = true;
-      if (g->StarFirst && !g->StarNextSeen) g->DirtyAfterStar = true;
-    }
-    bool followed = static_cast<std::size_t>(Depth) == Groups.size() && Groups.size() < FollowedDepth;
-    ++Depth;
-    if (!followed) return;
-    Groups.push_back(TGroup{});
-    Groups.back().Start = t.Start;
-    TGroup *parent = Parent();
-    if (parent != nullptr && IsFontTable(parent->Role)) StartFontEntry(false, 0);
-  }
-
-  void GroupEnd(const TToken &t) {
-    if (Depth == 0) return;  // a brace after the document closed
-    bool followed = static_cast<std::size_t>(Depth) == Groups.size();
-    if (AtEntryLevel()) EndFontEntry();
-    if (!followed) {
-      --Depth;
-      if (InColorTable()) SeeInColorTable('}');
-      return;
-    }
-    TGroup g = Groups.back();
-    Groups.pop_back();
-    --Depth;
-    if (IsFontTable(g.Role)) {
-      S.FontTables.push_back(TFontTable{t.Start, g.HasEntries && g.LastEntryBare});
-      if (!Groups.empty() && Groups.size() >= 2) {
-        TGroup &top = Groups[1];
-        if (g.Role == TRole::FontTable) top.HoldsHeaderFontTable = true;
-        if (S.FontTables.size() == 1) top.HoldsFirstFontTable = true;
-      }
-      if (Groups.size() == 1) {  // the header's table is a group of the header itself
-        if (g.Role == TRole::FontTable) g.HoldsHeaderFontTable = true;
-        if (S.FontTables.size() == 1) g.HoldsFirstFontTable = true;
-      }
-    } else if (g.Role == TRole::ColorTable) {
-      TColorTable &c = S.ColorTable;
-      c.Found = true;
-      c.Close = t.Start;
-      c.NeedsSemicolon = (Holds && !EndsWithSemicolon) || (!Holds && Semicolons == 0);
-      if (c.NeedsSemicolon && Holds) EndColorEntry();  // a last entry without its ";"
-      c.Count = Semicolons + (c.NeedsSemicolon ? 1 : 0);
-      ColorDepth = 0;
-    }
-    if (InColorTable()) SeeInColorTable('}');
-    if (Depth == 1) {
-      if (g.HoldsHeaderFontTable) {
-        HeaderTableClosed = true;
-        AfterHeaderTable = t.Start + 1;
-      }
-      if (g.HoldsFirstFontTable) {
-        FirstTableClosed = true;
-        AfterFirstTable = t.Start + 1;
-      }
-    }
-    if (Depth == 0) {
-      S.Close = t.Start;
-      Closed = true;
-    }
-  }
-
-  void Text(const TToken &t) {
-    if (FirstLineEnd < 0 && RtfSeen) {
-      std::size_t lf = t.Text.find('\n');
-      if (lf != std::string_view::npos) FirstLineEnd = t.Start + static_cast<std::int64_t>(lf);
-    }
-    TGroup *g = Innermost();
-    if (g == nullptr) return;
-    bool blank = true;
-    for (char c : t.Text) blank = blank && IsBlank(c);
-    if (!blank && !g->FirstSeen) g->Dirty = true;
-    if (!blank && g->StarFirst && !g->StarNextSeen) g->DirtyAfterStar = true;
-    if (AtEntryLevel()) {
-      for (char c : t.Text) AddToName(c);
-    }
-    if (InColorTable()) {
-      bool own = static_cast<std::size_t>(Depth) == ColorDepth;
-      for (char c : t.Text) {
-        SeeInColorTable(c);
-        if (own && c == ';') {
-          EndColorEntry();
-          ++Semicolons;
-        }
-      }
-    }
-  }
-
-  // The first token of a group, with only blanks before it, may make the
-  // group a table; true when the token is then spent.
-  bool GivesRole(TGroup &g, TGroup *parent, const TToken &t) {
-    if (t.Is("fonttbl")) {
-      if (Depth == 2 && !HeaderFontTableSeen) {
-        g.Role = TRole::FontTable;
-        HeaderFontTableSeen = true;
-      } else if (parent != nullptr && parent->Role == TRole::Upr && !parent->HasPlainTable) {
-        g.Role = TRole::UprFontTable;
-        parent->HasPlainTable = true;
-      } else if (parent != nullptr && parent->Role == TRole::Ud && !parent->HasTable) {
-        g.Role = TRole::UdFontTable;
-        parent->HasTable = true;
-      }
-      return true;
-    }
-    if (t.Is("colortbl")) {
-      if (Depth == 2 && !ColorTableSeen) {
-        g.Role = TRole::ColorTable;
-        ColorTableSeen = true;
-        ColorDepth = static_cast<std::size_t>(Depth);
-      }
-      return true;
-    }
-    if (t.Is("upr") && Depth == 2) {
-      g.Role = TRole::Upr;
-      return true;
-    }
-    return false;
-  }
-
-  void Control(const TToken &t) {
-    if (t.Kind == TTokenKind::Symbol && t.Symbol == '\n' && FirstLineEnd < 0 && RtfSeen) FirstLineEnd = t.Start + 1;
-    if (t.Kind == TTokenKind::Word) RtfSeen = true;
-    if (InColorTable()) {
-      if (t.Kind == TTokenKind::Word) {
-        SeeInColorTable('\\');
-      } else {
-        SeeInColorTable('\\');
-        if (t.Symbol >= 0) SeeInColorTable(static_cast<char>(t.Symbol));
-      }
-    }
-    TGroup *g = Innermost();
-    if (g == nullptr) return;
-    TGroup *parent = Parent();
-    if (!g->FirstSeen) {
-      g->FirstSeen = true;
-      if (!g->Dirty) {
-        if (t.Kind == TTokenKind::Symbol && t.Symbol == '*') g->StarFirst = true;
-        if (t.Kind == TTokenKind::Word && GivesRole(*g, parent, t)) return;
-      }
-    } else if (g->StarFirst && !g->StarNextSeen) {
-      g->StarNextSeen = true;
-      if (t.Is("ud") && !g->DirtyAfterStar && parent != nullptr && parent->Role == TRole::Upr && !parent->HasUd) {
-        g->Role = TRole::Ud;
-        parent->HasUd = true;
-      }
-      return;
-    }
-    if (t.Kind == TTokenKind::Symbol) {
-      if (AtEntryLevel()) {
-        if (t.Symbol == '\'') {
-          Entry.HexDigits = 2;
-          Entry.HexValue = 0;
-        } else if (t.Symbol == '\\' || t.Symbol == '{' || t.Symbol == '}') {
-          AddToName(static_cast<char>(t.Symbol));
-        }
-      }
-      return;
-    }
-    if (static_cast<std::size_t>(Depth) == ColorDepth) {
-      if (t.Is("red")) Color.Red = t.Number;
-      if (t.Is("green")) Color.Green = t.Number;
-      if (t.Is("blue")) Color.Blue = t.Number;
-      if (t.Is("red") || t.Is("green") || t.Is("blue")) Color.Named = true;
-    }
-    if (!t.Is("f") || !t.HasNumber) return;
-    if (IsFontTable(g->Role)) {  // a bare entry: "\f0\fswiss Helvetica;"
-      g->HasEntries = true;
-      g->LastEntryBare = true;
-      StartFontEntry(true, t.Number);
-    } else if (parent != nullptr && IsFontTable(parent->Role) && !g->IsEntry) {
-      g->IsEntry = true;
-      parent->HasEntries = true;
-      parent->LastEntryBare = false;
-      if (AtEntryLevel()) {
-        Entry.Numbered = true;
-        Entry.Number = t.Number;
-      }
-    }
-  }
-
-  // Whether the tokens up to the end of the innermost group can only change
-  // the depth and the numbers: no table, entry or first place is open to
-  // them any more.
-  bool OnlyNumbersLeft() const {
-    if (Closed || Depth < 1 || static_cast<std::size_t>(Depth) < Groups.size()) return false;
-    if (ColorDepth != 0 || Entry.Active || FirstLineEnd < 0) return false;
-    for (const TGroup &g : Groups) {
-      if (g.Role != TRole::None) return false;
-    }
-    if (static_cast<std::size_t>(Depth) == Groups.size()) {
-      const TGroup &g = Groups.back();
-      if (!g.FirstSeen || (g.StarFirst && !g.StarNextSeen)) return false;
-    }
-    return true;
-  }
-
-  // Whether the first groups after the document's start and after the
-  // font tables that have closed are known: a later group of the document's
-  // own level matters then only if it may be a table.
-  bool FirstPlacesFound() const {
-    return FirstGroupStart >= 0 && (!HeaderTableClosed || GroupAfterHeaderTable >= 0) &&
-           (!FirstTableClosed || GroupAfterFirstTable >= 0);
-  }
-
-  // Font and shape numbers count wherever they stand, after the closing
-  // brace too.
-  void Numbers(const TToken &t) {
-    if (t.Kind != TTokenKind::Word || !t.HasNumber) return;
-    if (t.Is("f") || t.Is("deff")) {
-      TFontNumbers &n = S.FontNumbers;
-      if (t.Number >= 0 && t.Number <= 65535) n.Used.set(static_cast<std::size_t>(t.Number));
-      if (t.Number > n.Highest) n.Highest = t.Number;
-    } else if (t.Is("shplid")) {
-      if (t.Number > S.HighestShapeId) S.HighestShapeId = t.Number;
-    } else if (t.Is("shpz")) {
-      if (t.Number > S.HighestShapeZ) S.HighestShapeZ = t.Number;
-    }
-  }
+  // The "{\upr" group now open has its plain table, its "{\*\ud" group;
+  // the "{\*\ud" group now open has its table.
+  bool UprHasTable = false, UprHasUd = false, UdHasTable = false;
+  TFontTables Fonts;
+  TColorReader Colors;
+  TPlaces Places;
+  TNumbers Numbers;
 };
 
-void SeeNumber(void *reader, const TToken &t) { static_cast<TReader *>(reader)->Numbers(t); }
+TGroup *Innermost(TReader &r) {
+  return r.Depth >= 1 && static_cast<std::size_t>(r.Depth) <= r.Groups.size() ? &r.Groups.back() : nullptr;
+}
+TGroup *Parent(TReader &r) { return Innermost(r) != nullptr && r.Groups.size() >= 2 ? &r.Groups[r.Groups.size() - 2] : nullptr; }
+
+void OnGroupStart(TReader &r, const TToken &t) {
+  PlaceGroupStart(r.Places, r.Depth, t.Start);
+  if (InColorTable(r.Colors, r.Depth)) SeeColorBrace(r.Colors, '{');
+  TGroup *outer = Innermost(r);
+  if (outer != nullptr) outer->Opening = AfterText(outer->Opening);
+  bool followed = static_cast<std::size_t>(r.Depth) == r.Groups.size() && r.Groups.size() < FollowedDepth;
+  ++r.Depth;
+  if (!followed) return;
+  bool entry = outer != nullptr && IsFontTable(outer->Kind);
+  r.Groups.push_back(TGroup{});
+  if (entry) StartGroupEntry(r.Fonts, r.Depth);
+}
+
+// A followed group has closed at `close`: a table that it was closes.
+void CloseGroup(TReader &r, const TGroup &g, std::int64_t close) {
+  if (IsFontTable(g.Kind)) {
+    bool first = r.Fonts.Tables.empty();
+    CloseFontTable(r.Fonts, close);
+    PlaceFontTable(r.Places, g.Kind == TKind::FontTable, first);
+  } else if (g.Kind == TKind::ColorTable) {
+    CloseColorTable(r.Colors, close);
+  }
+}
+
+void OnGroupEnd(TReader &r, const TToken &t) {
+  if (r.Depth == 0) return;  // a brace after the document closed
+  if (AtEntryLevel(r.Fonts, r.Depth)) EndFontEntry(r.Fonts);
+  bool followed = static_cast<std::size_t>(r.Depth) == r.Groups.size();
+  --r.Depth;
+  if (followed) {
+    TGroup g = r.Groups.back();
+    r.Groups.pop_back();
+    CloseGroup(r, g, t.Start);
+  }
+  if (InColorTable(r.Colors, r.Depth)) SeeColorBrace(r.Colors, '}');
+  PlaceGroupEnd(r.Places, r.Depth, t.Start);
+}
+
+bool IsBlankText(std::string_view text) {
+  for (char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
+
+void OnText(TReader &r, const TToken &t) {
+  PlaceText(r.Places, t);
+  TGroup *g = Innermost(r);
+  if (g == nullptr) return;
+  if (g->Opening != TOpening::Read && !IsBlankText(t.Text)) g->Opening = AfterText(g->Opening);
+  if (AtEntryLevel(r.Fonts, r.Depth)) AddToName(r.Fonts, t.Text);
+  if (InColorTable(r.Colors, r.Depth)) SeeColorText(r.Colors, r.Depth, t.Text);
+}
+
+// A font table's name word, the first of group `g`: which table it makes
+// of the group, if any.
+void NameFontTable(TReader &r, TGroup &g) {
+  TGroup *parent = Parent(r);
+  TKind around = parent != nullptr ? parent->Kind : TKind::Plain;
+  if (r.Depth == 2 && !r.HeaderFontTableSeen) {
+    g.Kind = TKind::FontTable;
+    r.HeaderFontTableSeen = true;
+  } else if (around == TKind::Upr && !r.UprHasTable) {
+    g.Kind = TKind::UprFontTable;
+    r.UprHasTable = true;
+  } else if (around == TKind::Ud && !r.UdHasTable) {
+    g.Kind = TKind::UdFontTable;
+    r.UdHasTable = true;
+  } else {
+    return;
+  }
+  OpenFontTable(r.Fonts);
+}
+
+// The first word of group `g`, with only blanks before it, may make the
+// group a table; true when the word is then spent.
+bool Name(TReader &r, TGroup &g, TWord word) {
+  switch (word) {
+    case TWord::FontTable: NameFontTable(r, g); return true;
+    case TWord::ColorTable:
+      if (r.Depth == 2 && !r.ColorTableSeen) {
+        g.Kind = TKind::ColorTable;
+        r.ColorTableSeen = true;
+        OpenColorTable(r.Colors, r.Depth);
+      }
+      return true;
+    case TWord::Upr:
+      if (r.Depth != 2) return false;
+      g.Kind = TKind::Upr;
+      r.UprHasTable = r.UprHasUd = false;
+      return true;
+    default: return false;
+  }
+}
+
+// The word after "\*" names a "{\*\ud" group of a "{\upr" group.
+void NameAfterStar(TReader &r, TGroup &g, const TToken &t) {
+  TGroup *parent = Parent(r);
+  if (t.Meaning == TWord::Ud && parent != nullptr && parent->Kind == TKind::Upr && !r.UprHasUd) {
+    g.Kind = TKind::Ud;
+    r.UprHasUd = true;
+    r.UdHasTable = false;
+  }
+}
+
+// The group's opening, read on at a control word or symbol; true when the
+// token is spent on it.
+bool ReadOpening(TReader &r, TGroup &g, const TToken &t) {
+  switch (g.Opening) {
+    case TOpening::Blank:
+      g.Opening = t.Kind == TTokenKind::Symbol && t.Symbol == '*' ? TOpening::Star : TOpening::Read;
+      return t.Kind == TTokenKind::Word && Name(r, g, t.Meaning);
+    case TOpening::Star:
+      g.Opening = TOpening::Read;
+      NameAfterStar(r, g, t);
+      return true;
+    case TOpening::StarThenText: g.Opening = TOpening::Read; return true;
+    case TOpening::Read: break;
+  }
+  return false;
+}
+
+// A "\fN" in group `g`: a bare entry in a font table ("\f0\fswiss
+// Helvetica;"), or the number of an entry that is a group of one.
+void OnFontNumber(TReader &r, TGroup &g, std::int64_t number) {
+  TGroup *parent = Parent(r);
+  if (IsFontTable(g.Kind)) {
+    StartBareEntry(r.Fonts, r.Depth, number);
+  } else if (parent != nullptr && IsFontTable(parent->Kind) && g.Kind != TKind::FontEntry) {
+    g.Kind = TKind::FontEntry;
+    NumberGroupEntry(r.Fonts, r.Depth, number);
+  }
+}
+
+void OnControl(TReader &r, const TToken &t) {
+  PlaceControl(r.Places, t);
+  if (InColorTable(r.Colors, r.Depth)) SeeColorControl(r.Colors, r.Depth, t);
+  TGroup *g = Innermost(r);
+  if (g == nullptr || ReadOpening(r, *g, t)) return;
+  if (t.Kind == TTokenKind::Symbol) {
+    if (AtEntryLevel(r.Fonts, r.Depth)) AddSymbolToName(r.Fonts, t.Symbol);
+  } else if (t.Meaning == TWord::Font) {
+    OnFontNumber(r, *g, t.Number);
+  }
+}
+
+void OnToken(TReader &r, const TToken &t) {
+  switch (t.Kind) {
+    case TTokenKind::GroupStart: OnGroupStart(r, t); break;
+    case TTokenKind::GroupEnd: OnGroupEnd(r, t); break;
+    case TTokenKind::Text: OnText(r, t); break;
+    default: OnControl(r, t); break;
+  }
+}
+
+// Whether the tokens up to the end of the innermost group can only change
+// the depth and the numbers: no table, entry or first place is open to
+// them any more.
+bool OnlyNumbersLeft(const TReader &r) {
+  if (r.Places.Close >= 0 || r.Depth < 1 || static_cast<std::size_t>(r.Depth) < r.Groups.size()) return false;
+  if (r.Colors.Depth != 0 || r.Fonts.Entry.Active || r.Places.FirstLineEnd < 0) return false;
+  for (const TGroup &g : r.Groups) {
+    if (g.Kind != TKind::Plain) return false;
+  }
+  return static_cast<std::size_t>(r.Depth) > r.Groups.size() || r.Groups.back().Opening == TOpening::Read;
+}
+
+void SeeNumber(void *numbers, const TToken &t) { CountNumber(*static_cast<TNumbers *>(numbers), t); }
 
 // The last bytes of a file are always read token by token: what its last
 // token leaves unfinished is found there.
 constexpr std::int64_t SkimTail = 8;
+
+// Most of a document is text where only the depth and the numbers matter:
+// it is passed over without tokens. A group that opens at the document's
+// own level and may be a table is read token by token. Returns whether it
+// passed over any.
+bool SkimWhatOnlyCounts(TByteFile &file, TReader &r) {
+  if (file.Size - file.Position <= SkimTail || !OnlyNumbersLeft(r)) return false;
+  TOpenStop stop = r.Depth != 1 ? TOpenStop::None : FirstPlacesFound(r.Places) ? TOpenStop::Table : TOpenStop::Every;
+  TSkimRun run{r.Depth, r.Depth, stop, {SeeNumber, &r.Numbers}};
+  std::int64_t from = file.Position;
+  Skim(file, run, SkimTail);
+  r.Depth = run.Depth;
+  return file.Position != from;
+}
+
+// What the file's last token leaves unfinished, followed token by token.
+struct TFileEnd {
+  std::int64_t HexDigitsLeft = 0;  // after "\'", the digits still to come
+  bool LoneBackslash = false;
+  std::int64_t MissingData = 0;
+};
+
+void SeeForTheEnd(TFileEnd &end, const TToken &t, std::int64_t size) {
+  if (t.Kind == TTokenKind::Text) {
+    end.HexDigitsLeft -= static_cast<std::int64_t>(t.Text.size());
+  } else {
+    end.HexDigitsLeft = t.Kind == TTokenKind::Symbol && t.Symbol == '\'' ? 2 : 0;
+  }
+  if (t.Kind == TTokenKind::Symbol && t.Symbol < 0) end.LoneBackslash = true;
+  std::int64_t data = BinaryDataOf(t.Meaning, t.Number), left = size - t.End;
+  end.MissingData = data > left ? data - left : 0;
+}
+
+// How the file ends, for what goes after its last byte: the bytes that
+// finish its last token, and the groups left open. In a file that is not
+// RTF only a lone backslash and "\binN" data count.
+void FinishTheEnd(const TFileEnd &end, std::int64_t depth, TDocumentStructure &s) {
+  if (end.LoneBackslash) s.UnfinishedEnd = "\r\n";  // "\" CR: a paragraph mark
+  s.MissingData = end.MissingData;
+  if (s.Start < 0) return;
+  if (end.HexDigitsLeft > 0) s.UnfinishedEnd.assign(static_cast<std::size_t>(end.HexDigitsLeft), '0');
+  if (s.Close < 0) s.OpenAtEnd = depth;
+}
+
+// What the readers found, into the structure.
+void Gather(TReader &r, TDocumentStructure &s) {
+  s.FontNumbers = r.Numbers.Fonts;
+  s.HighestShapeId = r.Numbers.HighestShapeId;
+  s.HighestShapeZ = r.Numbers.HighestShapeZ;
+  if (s.Start < 0) {
+    // Not RTF (any more: Open takes none such): whatever is added goes at the end.
+    s.NewFontTableAt = s.NewColorTableAt = s.Size;
+    return;
+  }
+  EndFontEntry(r.Fonts);
+  s.Close = r.Places.Close;
+  s.FontTables = std::move(r.Fonts.Tables);
+  s.Fonts = std::move(r.Fonts.Fonts);
+  s.ColorTable = r.Colors.Table;
+  s.Colors = std::move(r.Colors.Colors);
+  TNewTables at = NewTablePlaces(r.Places, !s.FontTables.empty(), s.Close >= 0 ? s.Close : s.Size, s.Size);
+  s.NewFontTableAt = at.FontTableAt;
+  s.NewColorTableAt = at.ColorTableAt;
+}
 
 }  // namespace
 
@@ -407,69 +307,18 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
   s.Size = file.Size;
   s.Start = FindDocumentStart(file);
   SeekTo(file, s.Start < 0 ? 0 : s.Start);
-  TReader r(s);
+  TReader r;
+  TFileEnd end;
   TToken t;
-  std::int64_t hexDigitsLeft = 0;  // after "\'", the digits still to come
   while (NextToken(file, t)) {
-    r.Numbers(t);
-    if (t.Kind == TTokenKind::Text) {
-      hexDigitsLeft -= static_cast<std::int64_t>(t.Text.size());
-    } else {
-      hexDigitsLeft = t.Kind == TTokenKind::Symbol && t.Symbol == '\'' ? 2 : 0;
-    }
-    if (t.Kind == TTokenKind::Symbol && t.Symbol < 0) s.UnfinishedEnd = "\r\n";  // "\" CR: a paragraph mark
-    if (t.Kind == TTokenKind::Word && t.HasNumber && t.Number > 0 && t.Is("bin")) {
-      std::int64_t left = s.Size - t.End;
-      s.MissingData = t.Number > left ? t.Number - left : 0;
-    } else {
-      s.MissingData = 0;
-    }
-    if (r.Closed || s.Start < 0) continue;
-    switch (t.Kind) {
-      case TTokenKind::GroupStart: r.GroupStart(t); break;
-      case TTokenKind::GroupEnd: r.GroupEnd(t); break;
-      case TTokenKind::Text: r.Text(t); break;
-      default: r.Control(t); break;
-    }
-    // Most of a document is text where only the depth and the numbers
-    // matter: it is passed over without tokens. A group that opens at the
-    // document's own level and may be a table is read token by token.
-    if (file.Size - file.Position > SkimTail && r.OnlyNumbersLeft()) {
-      std::int64_t from = file.Position;
-      Skim(file, r.Depth, r.Depth, r.Depth != 1 ? TOpenStop::None : r.FirstPlacesFound() ? TOpenStop::Table : TOpenStop::Every,
-           SkimTail, SeeNumber, &r);
-      if (file.Position != from) hexDigitsLeft = 0;  // a "\'" before is finished
-    }
+    CountNumber(r.Numbers, t);
+    SeeForTheEnd(end, t, s.Size);
+    if (s.Start < 0 || r.Places.Close >= 0) continue;
+    OnToken(r, t);
+    if (SkimWhatOnlyCounts(file, r)) end.HexDigitsLeft = 0;  // a "\'" before is finished
   }
-  if (s.Start < 0) {
-    // Not RTF (any more: Open takes none such): whatever is added goes at the end.
-    s.NewFontTableAt = s.NewColorTableAt = s.Size;
-    return s;
-  }
-  r.EndFontEntry();
-  if (s.Close < 0) s.OpenAtEnd = r.Depth;
-  if (hexDigitsLeft > 0) s.UnfinishedEnd.assign(static_cast<std::size_t>(hexDigitsLeft), '0');
-  std::int64_t end = s.Close >= 0 ? s.Close : s.Size;
-  // An absent font table goes before the first group inside the document,
-  // or after the first line end that follows "\rtfN", or at its end.
-  if (r.FirstGroupStart >= 0) {
-    s.NewFontTableAt = r.FirstGroupStart;
-  } else if (r.FirstLineEnd >= 0) {
-    s.NewFontTableAt = r.FirstLineEnd + 1;
-  } else {
-    s.NewFontTableAt = end;
-  }
-  // An absent colour table goes beside a new font table, or before the
-  // first group after the font table's group, or just after that group.
-  if (s.FontTables.empty()) {
-    s.NewColorTableAt = s.NewFontTableAt;
-  } else if (r.HeaderTableClosed || r.FirstTableClosed) {
-    bool header = r.HeaderTableClosed;
-    std::int64_t group = header ? r.GroupAfterHeaderTable : r.GroupAfterFirstTable;
-    s.NewColorTableAt = group >= 0 ? group : header ? r.AfterHeaderTable : r.AfterFirstTable;
-  } else {
-    s.NewColorTableAt = s.Size;  // the group that holds the table never closes
-  }
+  Gather(r, s);
+  FinishTheEnd(end, r.Depth, s);
   return s;
 }
 

@@ -1,31 +1,21 @@
-// What an existing RTF document holds and where, read in one pass with the
-// scanner: its font and colour tables and their entries, the font numbers
-// its text uses, the brace that closes it, and the places where new tables
-// go when it has none. Open imports from it; the merge inserts at its places.
+// What an existing RTF document holds and where, read in one pass of its
+// tokens, skimmed where only the depth and the numbers matter: its font and
+// colour tables and their entries (font_tables.h, color_table.h), the font
+// numbers its text uses, the brace that closes it, and the places where new
+// tables go when it has none (places.h). Open imports from it; the merge
+// inserts at its places.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "output/document.h"
 #include "existing/byte_file.h"
+#include "existing/color_table.h"
+#include "existing/font_tables.h"
+#include "output/document.h"
 
 namespace vandrix {
-
-// A font table: the header's group that opens with "\fonttbl", or one of
-// the two in a "{\upr" group (the plain one and the one in "{\*\ud").
-struct TFontTable {
-  std::int64_t Close = 0;    // its closing brace, before which new entries go
-  bool BareEntries = false;  // its last entry is bare ("\f0\fswiss Helvetica;"), so new ones are too
-};
-
-struct TColorTable {
-  bool Found = false;
-  std::int64_t Close = 0;        // its closing brace, before which new entries go
-  bool NeedsSemicolon = false;   // its last entry has no ";", or it holds no entry at all
-  std::int64_t Count = 0;        // its entries as readers count them, the first one included
-};
 
 struct TDocumentStructure {
   std::int64_t Size = 0;

@@ -4,9 +4,12 @@
 // backslash; a brace is one byte; a control word is "\", its letters, its
 // number and at most one space. And where the reader's buffer happens to
 // end changes nothing: the same bytes read from a file in which they stand
-// across the buffer's edge give the same tokens. Skim, which passes over
-// tokens without making them, counts the same depth, sees the same font
-// and shape numbers as the tokens show, and stops at the same "\binN".
+// across the buffer's edge give the same tokens. A word means to the
+// library what its letters and number say (the list below, kept apart from
+// the library's own table). Skim, which passes over tokens without making
+// them, counts the same depth, sees the same font and shape numbers as the
+// tokens show, and stops at the same "\binN" and brace, from every floor
+// near its depth and for every kind of stop at a "{".
 //
 // Input: byte 0 places the bytes so that the buffer ends that many bytes
 // into them; the rest are the bytes.
@@ -17,7 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "existing/scanner.h"
+#include "existing/skim.h"
+#include "existing/tokens.h"
 #include "workspace.h"
 
 using namespace vandrix;
@@ -36,7 +40,27 @@ struct TSeen {
   TTokenKind Kind;
   std::int64_t Start, End;
   std::string Text;  // a run's bytes; a word's letters and number
+  TWord Meaning;
 };
+
+// What a word is to the library, from its letters and whether it has a number.
+TWord MeaningOf(std::string_view letters, bool numbered) {
+  struct TKnown {
+    const char *Letters;
+    TWord Word;
+    bool NeedsNumber;
+  };
+  static const TKnown known[] = {{"f", TWord::Font, true},         {"deff", TWord::DefaultFont, true},
+                                 {"shplid", TWord::ShapeId, true}, {"shpz", TWord::ShapeZ, true},
+                                 {"bin", TWord::Binary, true},     {"fonttbl", TWord::FontTable, false},
+                                 {"colortbl", TWord::ColorTable, false}, {"upr", TWord::Upr, false},
+                                 {"ud", TWord::Ud, false},         {"red", TWord::Red, false},
+                                 {"green", TWord::Green, false},   {"blue", TWord::Blue, false}};
+  for (const TKnown &k : known) {
+    if (letters == k.Letters) return numbered || !k.NeedsNumber ? k.Word : TWord::Other;
+  }
+  return TWord::Other;
+}
 
 std::vector<TSeen> Read(const std::string &path, std::int64_t from, std::int64_t pad) {
   TByteFile file;
@@ -48,7 +72,7 @@ std::vector<TSeen> Read(const std::string &path, std::int64_t from, std::int64_t
   std::vector<TSeen> seen;
   TToken t;
   while (NextToken(file, t)) {
-    TSeen s{t.Kind, t.Start - pad, t.End - pad, {}};
+    TSeen s{t.Kind, t.Start - pad, t.End - pad, {}, t.Meaning};
     if (t.Kind == TTokenKind::Text) {
       // A run that the buffer cuts in two is one run.
       if (!seen.empty() && seen.back().Kind == TTokenKind::Text && seen.back().End == s.Start) {
@@ -69,6 +93,7 @@ void Check(std::string_view in, const std::vector<TSeen> &tokens) {
   std::int64_t at = 0;
   for (const TSeen &t : tokens) {
     if (t.Start != at || t.End <= t.Start || t.End > static_cast<std::int64_t>(in.size())) Finding("a token out of place", t.Start);
+    if (t.Kind != TTokenKind::Word && t.Meaning != TWord::Other) Finding("a meaning for a token that is no word", t.Start);
     std::string_view bytes = in.substr(static_cast<std::size_t>(t.Start), static_cast<std::size_t>(t.End - t.Start));
     at = t.End;
     switch (t.Kind) {
@@ -107,6 +132,7 @@ void Check(std::string_view in, const std::vector<TSeen> &tokens) {
           if (number < 100000000000000000) number = number * 10 + (bytes[k] - '0');
         }
         if (hasNumber && bytes[letters] == '-') number = -number;
+        if (t.Meaning != MeaningOf(word, hasNumber)) Finding("a word that means something else", t.Start);
         if (word == "bin" && hasNumber && number > 0) {
           std::int64_t left = static_cast<std::int64_t>(in.size()) - at;
           at += number < left ? number : left;
@@ -151,9 +177,10 @@ TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad,
     SeekTo(file, pad);
   }
   TSkimmed out;
-  out.Depth = ask.Depth;
   TSkimContext context{in, pad, &out};
-  Skim(file, out.Depth, ask.Floor, ask.OpenStop, 0, SeeWord, &context);
+  TSkimRun run{ask.Depth, ask.Floor, ask.OpenStop, {SeeWord, &context}};
+  Skim(file, run, 0);
+  out.Depth = run.Depth;
   out.Stop = file.Position - pad;
   CloseByteFile(file);
   return out;
@@ -227,15 +254,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (shifted.size() != tokens.size()) Finding("a different count of tokens across the buffer's edge", data[0]);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const TSeen &a = tokens[i], &b = shifted[i];
-    if (a.Kind != b.Kind || a.Start != b.Start || a.End != b.End || a.Text != b.Text) Finding("another token across the buffer's edge", a.Start);
+    if (a.Kind != b.Kind || a.Start != b.Start || a.End != b.End || a.Text != b.Text || a.Meaning != b.Meaning) {
+      Finding("another token across the buffer's edge", a.Start);
+    }
   }
-  const TSkimAsk asks[] = {{0, INT64_MIN / 2, TOpenStop::None},
-                           {2, 0, TOpenStop::None},
-                           {3, 1, TOpenStop::Every},
-                           {3, 1, TOpenStop::Table}};
-  for (const TSkimAsk &ask : asks) {
-    CheckSkim(in, tokens, SkimAll(alone, in, 0, ask), ask, 0);
-    CheckSkim(in, tokens, SkimAll(edge, in, pad, ask), ask, data[0]);
+  // From depth 2: floors at it, below it and far below, each with every
+  // kind of stop at a "{" on the floor.
+  for (std::int64_t floor : {std::int64_t{2}, std::int64_t{1}, std::int64_t{0}, INT64_MIN / 2}) {
+    for (TOpenStop stop : {TOpenStop::None, TOpenStop::Every, TOpenStop::Table}) {
+      const TSkimAsk ask{2, floor, stop};
+      CheckSkim(in, tokens, SkimAll(alone, in, 0, ask), ask, 0);
+      CheckSkim(in, tokens, SkimAll(edge, in, pad, ask), ask, data[0]);
+    }
   }
   return 0;
 }
