@@ -128,10 +128,10 @@ TEST_F(Format, FontEntriesOfBothFormsInBothFormats) {
   // The document's format picks the writer.
   Doc.CodePage = 1251;
   Doc.Format = 1;
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, true), "\\f8\\fnil\\fcharset204 Verdana;");
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, true), "\\f8\\fnil\\fcharset204 Verdana;");
   Doc.Format = 0;
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana"}, false), "{\\f8 Verdana}");
+  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, false), "{\\f8 Verdana}");
 }
 
 TEST_F(Format, StandardHeaderNamesFontZeroAsTheDefaultOnlyWhereItExists) {

@@ -34,7 +34,7 @@ TEST_F(Registry, FontLookupPassesOverTheLastEntry) {
 
 TEST_F(Registry, NewDocumentFontNumbersWrapAfter65535) {
   Doc.IsNew = true;
-  Doc.Fonts.push_back(T_Font{65535, "Last"});
+  Doc.Fonts.push_back(T_Font{65535, "Last", {}});
   EXPECT_EQ(FindOrAddFont(Doc, "Next"), 0);
 }
 
@@ -42,7 +42,7 @@ TEST_F(Registry, NewDocumentFontNumbersWrapAfter65535) {
 // takes a number that nothing in the document uses.
 TEST_F(Registry, OpenedDocumentFontsFoundAndNewNumbersUnused) {
   Doc.IsNew = false;
-  Doc.Fonts = {T_Font{4, "Arial"}, T_Font{2, "Symbol"}};
+  Doc.Fonts = {T_Font{4, "Arial", {}}, T_Font{2, "Symbol", {}}};
   Doc.ImportedFonts = 2;
   for (int n : {0, 2, 4, 9}) Doc.FontNumbers.Used.set(n);
   Doc.FontNumbers.Highest = 9;

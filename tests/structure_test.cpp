@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\\rtf1{\\fonttbl{\\f0 Arial }{\\f1\\fnil\\fcharset134 \\'cb\\'ce;}{\\f2{\\*\\panose 02}New\r\nName;}"
                       "{\\f3{\\*\\falt Old}Alt;}{\\fs20 x}{\\f70000 Big;}{\\f-1 Neg;}}}",
                       "close @145'}'; font table @144'}}'; new colour table @145'}'; f0 'Arial '; f1 '\xCB\xCE'; f2 'NewName'; f3 'Alt'; highest font 70000"},
+        // Names are kept as their characters, in UTF-8: bytes in the document's
+        // code page or the font's character set (one the library does not
+        // know keeps its bytes), \uN as the character, its \ucN fallback
+        // characters passed over.
+        StructureCase{"names read as characters in the header's code page and the font's character set",
+                      "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'cf\\'f0;}{\\f1\\fcharset0 Caf\\'e9;}"
+                      "{\\f2 \\u20013?\\uc2\\u25991\\'3f\\'3fx;}{\\f3 \\u-10179?\\u-8704?;}}}",
+                      "close @131'}'; font table @130'}}'; new colour table @131'}'; f0 '\xD0\x9F\xD1\x80'; f1 'Caf\xC3\xA9'; "
+                      "f2 '\xE4\xB8\xAD\xE6\x96\x87x'; f3 '\xF0\x9F\x98\x80'; highest font 3"},
         StructureCase{"of entries that share a number, in one table or two, the first is kept",
                       "{\\rtf1{\\upr{\\fonttbl{\\f1 A;}{\\f1 B;}{\\f2 B;}{\\f70000 C;}}{\\*\\ud{\\fonttbl{\\f2 D;}{\\f3 E;}}}}}",
                       "close @91'}'; font table @56'}{\\*\\'; font table @88'}}}}'; new colour table @91'}'; f1 'A'; f2 'B'; f3 'E'; highest font 70000"},

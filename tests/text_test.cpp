@@ -172,5 +172,31 @@ TEST_F(Encoding, OpenedDocumentTakesTextForItsCodePage) {
   }
 }
 
+// A host's font name finds an opened document's entry by what it says:
+// the entry's bytes read in the document's code page or its character set,
+// its \uN as characters, the host's name in the host's encoding.
+TEST_F(Encoding, FontNamesMatchByTheirCharacters) {
+  const std::string old =
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f4 Caf\\'e9;}{\\f5\\fcharset204 \\'cf\\'f0;}{\\f6 \\u20013?;}}\r\nold\\par\r\n}\r\n";
+  struct { int32_t encoding; const char *name; const char *font; } cases[] = {
+      {65001, "Caf\xC3\xA9", "\\f4 "},
+      {1252, "Caf\xE9", "\\f4 "},
+      {1251, "Caf\xE9", "\\f7 "},  // "Cafй": another name
+      {1251, "\xCF\xF0", "\\f5 "},
+      {65001, "\xD0\x9F\xD1\x80", "\\f5 "},
+      {65001, "\xE4\xB8\xAD", "\\f6 "},
+      {1252, "\xCF\xF0", "\\f7 "},
+  };
+  for (const auto &c : cases) {
+    WriteFile("old.rtf", old);
+    SetTextEncoding(c.encoding);
+    Open("old.rtf", 0, 0, 0, 0, 0);
+    WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, c.name, "x");
+    Save();
+    std::string doc = ReadFile("old.rtf");
+    EXPECT_NE(doc.find(std::string(c.font) + "x \\par"), std::string::npos) << c.encoding << " " << c.name << ": " << doc;
+  }
+}
+
 }  // namespace
 }  // namespace vandrix::test

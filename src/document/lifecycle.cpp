@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "existing/byte_file.h"
-#include "existing/code_page.h"
 #include "existing/import.h"
 #include "existing/structure.h"
 #include "items/format.h"
@@ -85,7 +84,7 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   doc.Files.Document = handle;
   doc.Format = doc.NextFormat;
   doc.Encoding = doc.NextEncoding;
-  doc.CodePage = ReadCodePage(file, structure.Start);
+  doc.CodePage = structure.CodePage;
   ImportDocument(doc, std::move(structure), file.Stamp);
   doc.IsNew = false;
   doc.Active = true;

@@ -24,7 +24,10 @@ struct TFontTable {
 // A font entry being read: its name is the text that it writes at its own
 // level, without control words, nested groups and line ends, up to ";",
 // kept to the part that lookups compare (MatchedNameBytes): a longer name
-// is read to its end and the rest not kept.
+// is read to its end and the rest not kept. The name is kept as its
+// characters, in UTF-8: its bytes (and "\'hh") read in the document's code
+// page, and each "\uN" as its character, the \ucN characters after it,
+// which stand for it in readers that skip it, passed over.
 struct TFontEntry {
   bool Active = false;
   std::int64_t Depth = 0;
@@ -34,6 +37,10 @@ struct TFontEntry {
   bool Ended = false;  // its ";" has come
   int HexDigits = 0;   // after "\'": digits read of the byte it writes
   int HexValue = 0;
+  std::uint16_t CodePage = 1252;   // of its bytes: the document's, or its \fcharsetN's
+  std::int64_t Uc = 1;             // the characters that stand for each "\uN" (\ucN)
+  std::int64_t Skip = 0;           // of those, still to pass over
+  std::uint32_t HighSurrogate = 0; // the first half of a character past U+FFFF
 };
 
 struct TFontTables {
@@ -45,6 +52,7 @@ struct TFontTables {
   std::vector<T_Font> Fonts;
   std::bitset<65536> KeptNumbers;
   TFontEntry Entry;
+  std::uint16_t CodePage = 1252;  // the document's, which the names' bytes are in
   // The table now open: whether it has entries, and whether its last is bare.
   bool HasEntries = false;
   bool LastEntryBare = false;
@@ -78,6 +86,7 @@ inline void StartFontEntry(TFontTables &tables, std::int64_t depth, bool numbere
   entry.Depth = depth;
   entry.Numbered = numbered;
   entry.Number = number;
+  entry.CodePage = tables.CodePage;
 }
 
 // An entry that is a group of the table, at `depth`: started at its "{",
@@ -99,8 +108,11 @@ inline void StartBareEntry(TFontTables &tables, std::int64_t depth, std::int64_t
   StartFontEntry(tables, depth, true, number);
 }
 
-// Text and control symbols of the entry at its own level.
+// Text, control symbols, "\uN" and "\ucN" of the entry at its own level.
 void AddToName(TFontTables &tables, std::string_view text);
 void AddSymbolToName(TFontTables &tables, int symbol);
+void AddUnicodeToName(TFontTables &tables, std::int64_t unit);
+void SetUnicodeSkip(TFontTables &tables, std::int64_t count);
+void SetFontCharset(TFontTables &tables, std::int64_t charset);
 
 }  // namespace vandrix

@@ -42,6 +42,14 @@ enum class TWord : std::uint8_t {
   Red,          // a colour entry's components
   Green,
   Blue,
+  CodePage,     // "\ansicpgN": the code page of the document's text
+  Ansi,         // "\ansi", "\mac", "\pc", "\pca": its character set, where no code page is named
+  Mac,
+  Pc,
+  Pca,
+  Unicode,      // "\uN": a character as its UTF-16 code unit
+  UnicodeSkip,  // "\ucN": how many characters after each "\uN" stand for it in readers that skip it
+  FontCharset,  // "\fcharsetN": the character set of a font's text, its name's included
 };
 
 struct TWordRule {
@@ -67,6 +75,14 @@ inline constexpr TWordRule WordRules[] = {
     {"red", TWord::Red, false, false, false},
     {"green", TWord::Green, false, false, false},
     {"blue", TWord::Blue, false, false, false},
+    {"ansicpg", TWord::CodePage, true, false, false},
+    {"ansi", TWord::Ansi, false, false, false},
+    {"mac", TWord::Mac, false, false, false},
+    {"pc", TWord::Pc, false, false, false},
+    {"pca", TWord::Pca, false, false, false},
+    {"u", TWord::Unicode, true, false, false},
+    {"uc", TWord::UnicodeSkip, true, false, false},
+    {"fcharset", TWord::FontCharset, true, false, false},
 };
 
 // The longest word that a token keeps the letters of; a longer one is none

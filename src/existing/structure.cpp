@@ -52,6 +52,9 @@ struct TReader {
   // The "{\upr" group now open has its plain table, its "{\*\ud" group;
   // the "{\*\ud" group now open has its table.
   bool UprHasTable = false, UprHasUd = false, UdHasTable = false;
+  // The code page that the header names with \ansicpgN, 0 while none; the
+  // one its character set word gives.
+  std::uint16_t NamedCodePage = 0, CharacterSetCodePage = 1252;
   TFontTables Fonts;
   TColorReader Colors;
   TPlaces Places;
@@ -197,6 +200,22 @@ void OnFontNumber(TReader &r, TGroup &g, std::int64_t number) {
   }
 }
 
+// A word of the header, before its font table: the code page of the text,
+// which the font names that follow are read in.
+void OnHeaderWord(TReader &r, const TToken &t) {
+  switch (t.Meaning) {
+    case TWord::CodePage:
+      if (t.Number > 0 && t.Number < 65536) r.NamedCodePage = static_cast<std::uint16_t>(t.Number);
+      break;
+    case TWord::Ansi: r.CharacterSetCodePage = 1252; break;
+    case TWord::Mac: r.CharacterSetCodePage = 10000; break;
+    case TWord::Pc: r.CharacterSetCodePage = 437; break;
+    case TWord::Pca: r.CharacterSetCodePage = 850; break;
+    default: return;
+  }
+  r.Fonts.CodePage = r.NamedCodePage != 0 ? r.NamedCodePage : r.CharacterSetCodePage;
+}
+
 void OnControl(TReader &r, const TToken &t) {
   PlaceControl(r.Places, t);
   if (InColorTable(r.Colors, r.Depth)) SeeColorControl(r.Colors, r.Depth, t);
@@ -206,6 +225,14 @@ void OnControl(TReader &r, const TToken &t) {
     if (AtEntryLevel(r.Fonts, r.Depth)) AddSymbolToName(r.Fonts, t.Symbol);
   } else if (t.Meaning == TWord::Font) {
     OnFontNumber(r, *g, t.Number);
+  } else if (AtEntryLevel(r.Fonts, r.Depth) && t.Meaning == TWord::Unicode) {
+    AddUnicodeToName(r.Fonts, t.Number);
+  } else if (AtEntryLevel(r.Fonts, r.Depth) && t.Meaning == TWord::UnicodeSkip) {
+    SetUnicodeSkip(r.Fonts, t.Number);
+  } else if (AtEntryLevel(r.Fonts, r.Depth) && t.Meaning == TWord::FontCharset) {
+    SetFontCharset(r.Fonts, t.Number);
+  } else if (r.Depth == 1 && !r.HeaderFontTableSeen) {
+    OnHeaderWord(r, t);
   }
 }
 
@@ -281,6 +308,7 @@ void FinishTheEnd(const TFileEnd &end, std::int64_t depth, TDocumentStructure &s
 
 // What the readers found, into the structure.
 void Gather(TReader &r, TDocumentStructure &s) {
+  s.CodePage = r.Fonts.CodePage;
   s.FontNumbers = r.Numbers.Fonts;
   s.HighestShapeId = r.Numbers.HighestShapeId;
   s.HighestShapeZ = r.Numbers.HighestShapeZ;

@@ -21,6 +21,10 @@ struct TDocumentStructure {
   std::int64_t Size = 0;
   std::int64_t Start = -1;  // the document's "{"; -1 in a file that is not RTF
   std::int64_t Close = -1;  // the "}" that closes it; -1 when it never closes
+  // The code page of its text, as its header names it: its \ansicpgN; else
+  // \mac 10000, \pc 437, \pca 850; else 1252, the code page of \ansi,
+  // which readers take when the header names none.
+  std::uint16_t CodePage = 1252;
   std::int64_t OpenAtEnd = 0;  // the groups still open at the end of a document that never closes
   // What the file's last token leaves unfinished: a lone backslash, a "\'"
   // short of its two hex digits, or "\binN" data short of N bytes. Bytes

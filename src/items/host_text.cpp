@@ -213,6 +213,17 @@ void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 
 }  // namespace
 
+std::string TextCharacters(std::string_view text, std::uint16_t encoding) {
+  if (encoding == Utf8) return std::string(text);
+  std::string characters;
+  characters.reserve(text.size());
+  for (char c : text) {
+    char bytes[4];
+    characters.append(bytes, Utf8Bytes(ToUnicode(encoding, static_cast<unsigned char>(c)), bytes));
+  }
+  return characters;
+}
+
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place) {
   TMeasuredText measured{text, coding, place};
   if (coding.Host == Utf8) {

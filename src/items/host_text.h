@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vandrix {
@@ -45,6 +46,11 @@ struct TTextCoding {
 };
 
 enum class TTextPlace : std::uint8_t { BoxText, FontName };
+
+// The characters of `text`, a host's string in `encoding`, as UTF-8, so
+// that strings of different encodings compare by what they say: UTF-8 text
+// as it is, a code page's bytes from 0x80 up read in it.
+std::string TextCharacters(std::string_view text, std::uint16_t encoding);
 
 // A host text measured for its place: the exact size it takes written, and
 // whether it goes in byte for byte (all of it ASCII that needs nothing, or

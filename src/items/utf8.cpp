@@ -64,6 +64,30 @@ std::uint32_t NextCharacter(std::string_view text, std::size_t &at) {
   return character;
 }
 
+std::size_t Utf8Bytes(std::uint32_t c, char bytes[4]) {
+  auto put = [&](int k, std::uint32_t bits) { bytes[k] = static_cast<char>(bits); };
+  if (c < 0x80) {
+    put(0, c);
+    return 1;
+  }
+  if (c < 0x800) {
+    put(0, 0xC0 | (c >> 6));
+    put(1, 0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    put(0, 0xE0 | (c >> 12));
+    put(1, 0x80 | ((c >> 6) & 0x3F));
+    put(2, 0x80 | (c & 0x3F));
+    return 3;
+  }
+  put(0, 0xF0 | (c >> 18));
+  put(1, 0x80 | ((c >> 12) & 0x3F));
+  put(2, 0x80 | ((c >> 6) & 0x3F));
+  put(3, 0x80 | (c & 0x3F));
+  return 4;
+}
+
 namespace {
 
 // Whether each byte is one that a document takes as it is.

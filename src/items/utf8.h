@@ -24,6 +24,10 @@ namespace vandrix {
 // the result is U+FFFD and `at` stays where it is.
 std::uint32_t NextCharacter(std::string_view text, std::size_t &at);
 
+// Writes `character` (at most U+10FFFF, no surrogate) as UTF-8 to `bytes`
+// and returns how many it took, 1 to 4.
+std::size_t Utf8Bytes(std::uint32_t character, char bytes[4]);
+
 // The length of the run at the beginning of `text` that is written into a
 // document byte for byte: ASCII from 0x20 up to 0x7E, without the three
 // bytes that mean something in RTF, "\", "{" and "}". Checks 32 bytes at a

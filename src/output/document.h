@@ -18,6 +18,11 @@ namespace vandrix {
 struct T_Font {
   std::uint16_t Number = 0;
   std::string Name;
+  // What a lookup compares: the name's characters in UTF-8, where they are
+  // not the name's own bytes (a host's name in a code page, with bytes from
+  // 0x80 up); empty where they are (an opened document's names, which are
+  // read so, and names in ASCII or UTF-8).
+  std::string Characters;
 };
 
 // One colour of the colour table, at index `Id`.

@@ -1,9 +1,11 @@
 #include "tables/fonts.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "items/format.h"
+#include "items/host_text.h"
 #include "tables/table.h"
 
 namespace vandrix {
@@ -13,11 +15,14 @@ std::string_view MatchedPart(std::string_view name) { return name.substr(0, Matc
 
 std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(MatchedPart(name)); }
 
-// The first entry whose name matches `name`, of those in the index.
-std::optional<std::size_t> IndexedFont(const TRTF &doc, std::string_view name) {
-  auto [from, to] = doc.Lookup.Fonts.equal_range(NameKey(name));
+// What a lookup compares of a font: its name's characters.
+std::string_view CharactersOf(const T_Font &font) { return font.Characters.empty() ? font.Name : font.Characters; }
+
+// The first entry whose name says `characters`, of those in the index.
+std::optional<std::size_t> IndexedFont(const TRTF &doc, std::string_view characters) {
+  auto [from, to] = doc.Lookup.Fonts.equal_range(NameKey(characters));
   for (auto it = from; it != to; ++it) {
-    if (MatchedPart(doc.Fonts[it->second].Name) == MatchedPart(name)) return it->second;
+    if (MatchedPart(CharactersOf(doc.Fonts[it->second])) == MatchedPart(characters)) return it->second;
   }
   return std::nullopt;
 }
@@ -31,8 +36,10 @@ void IndexFonts(TRTF &doc) {
     index.IndexedFonts = 0;
   }
   for (; index.IndexedFonts < doc.Fonts.size(); ++index.IndexedFonts) {
-    std::string_view name = doc.Fonts[index.IndexedFonts].Name;
-    if (!IndexedFont(doc, name)) index.Fonts.emplace(NameKey(name), static_cast<std::uint32_t>(index.IndexedFonts));
+    std::string_view characters = CharactersOf(doc.Fonts[index.IndexedFonts]);
+    if (!IndexedFont(doc, characters)) {
+      index.Fonts.emplace(NameKey(characters), static_cast<std::uint32_t>(index.IndexedFonts));
+    }
   }
 }
 
@@ -65,11 +72,17 @@ std::optional<std::uint16_t> NewFontNumber(TRTF &doc) {
 std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
   IndexFonts(doc);
   std::vector<T_Font> &fonts = doc.Fonts;
-  std::optional<std::size_t> found = IndexedFont(doc, name);
+  // A name in a code page is compared by its characters; one in ASCII or
+  // UTF-8 is its characters already.
+  std::string characters;
+  if (doc.Encoding != Utf8 && std::any_of(name.begin(), name.end(), [](char c) { return c & 0x80; })) {
+    characters = TextCharacters(name.substr(0, MatchedNameBytes), doc.Encoding);
+  }
+  std::optional<std::size_t> found = IndexedFont(doc, characters.empty() ? name : std::string_view(characters));
   if (found && *found < ComparedEntries(doc.ImportedFonts, fonts.size())) return fonts[*found].Number;
   std::optional<std::uint16_t> number = NewFontNumber(doc);
   if (!number) return 0;  // no number is free: the default font
-  fonts.push_back(T_Font{*number, std::string(name)});
+  fonts.push_back(T_Font{*number, std::string(name), std::move(characters)});
   IndexFonts(doc);
   return *number;
 }
