@@ -93,18 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\uc0 \\u120\\u-3", "x\\uc1\\u-3?"},
         TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\uc0 \\u-3\\u121", "\\uc1\\u-3?y"},
         // 8-bit text in the document's own code page: the classic format
-        // copies it; the standard format writes it as the characters.
+        // copies it; the standard format writes it as the characters, whole
+        // where the text holds no RTF of its own, else in runs among it.
         TextCase{"CodePageClassic", 1251, 1251, false, "\xCF\xF0\xE8 {\\b x}", "\xCF\xF0\xE8 {\\b x}",
                  "\xCF\xF0\xE8 {\\b x}"},
         TextCase{"CodePageStandard", 1251, 1251, true, "\xCF\xF0\xE8 \\'e9", "{\\uc0\\u1055\\u1088\\u1080} \\'e9",
                  "\\'cf\\'f0\\'e8 \\'e9"},
-        TextCase{"UndefinedByteStandard", 1251, 1251, true, "\x98\xC0", "\\'98{\\uc0\\u1040}", "\\'98\\'c0"},
-        TextCase{"Greek1253Standard", 1253, 1253, true, "\xE1\xE2", "{\\uc0\\u945\\u946}", "\\'e1\\'e2"},
+        TextCase{"UndefinedByteStandard", 1251, 1251, true, "\x98\xC0", "\\uc0 \\u-3\\u1040", "\\'98\\'c0"},
+        TextCase{"Greek1253Standard", 1253, 1253, true, "\xE1\xE2", "\\uc0 \\u945\\u946", "\\'e1\\'e2"},
         // 8-bit text of another code page than the document's: the same
         // characters, in either format.
         TextCase{"Cp1251IntoA1252Document", 1251, 1252, false, "\xCF\xF0 \\b caf", "{\\uc0\\u1055\\u1088} \\b caf",
                  "\\uc1\\u1055?\\u1088? \\b caf"},
-        TextCase{"Cp1252IntoA1250Document", 1252, 1250, true, "\xE9t\xE9", "{\\uc0\\u233}t{\\uc0\\u233}",
+        TextCase{"Cp1252IntoA1250Document", 1252, 1250, true, "\xE9t\xE9", "\\uc0 \\u233\\u116\\u233",
                  "\\uc1\\u233\\'e9t\\u233\\'e9"}),
     [](const auto &info) { return std::string(info.param.what); });
 
@@ -150,7 +151,7 @@ TEST_F(Encoding, NewDocumentNamesItsCodePage) {
     EXPECT_NE(doc.find(c.font), std::string::npos) << c.encoding << ": " << doc;
     // The text: in UTF-8 one character, else two bytes of the code page.
     bool utf8 = c.encoding == 65001;
-    EXPECT_NE(doc.find(utf8 ? "\\uc0 \\u233" : c.format == 1 ? "{\\uc0\\u" : "\xC3\xA9"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(utf8 ? "\\uc0 \\u233" : c.format == 1 ? "\\uc0 \\u" : "\xC3\xA9"), std::string::npos) << doc;
   }
 }
 
@@ -159,8 +160,8 @@ TEST_F(Encoding, NewDocumentNamesItsCodePage) {
 TEST_F(Encoding, OpenedDocumentTakesTextForItsCodePage) {
   struct { const char *header; const char *added; } cases[] = {
       {"{\\rtf1\\ansi\\ansicpg1251\\deff0", "\\f0 \xCF\xF0 \\par"},
-      {"{\\rtf1\\ansi\\deff0", "\\f0 {\\uc0\\u1055\\u1088} \\par"},
-      {"{\\rtf1\\ansi\\ansicpg1253", "\\f0 {\\uc0\\u1055\\u1088} \\par"},
+      {"{\\rtf1\\ansi\\deff0", "\\f0 \\uc0 \\u1055\\u1088 \\par"},
+      {"{\\rtf1\\ansi\\ansicpg1253", "\\f0 \\uc0 \\u1055\\u1088 \\par"},
   };
   for (const auto &c : cases) {
     WriteFile("old.rtf", std::string(c.header) + "{\\fonttbl{\\f0 Arial;}}\r\nold\\par\r\n}\r\n");

@@ -176,15 +176,17 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
   EndRun(out, state);
 }
 
-// UTF-8 box text with characters beyond ASCII: every character as \uN,
-// ASCII too, after one \uc0 for the whole text.
+// A box's text with characters beyond ASCII and no RTF of its own, written
+// whole: every character as \uN, ASCII too, after one \uc0. UTF-8 text is
+// plain text, whose line feeds are \line; 8-bit text without "\", "{" and
+// "}" is RTF that holds only text, whose line ends readers pass over.
 template <typename Out>
-void Utf8BoxUnits(Out &out, std::string_view text) {
+void BoxUnits(Out &out, std::string_view text, std::uint16_t host) {
   Literal(out, "\\uc0 ");
   std::size_t at = 0;
   while (at < text.size()) {
-    std::uint32_t c = NextCharacter(text, at);
-    if (c == '\n') {
+    std::uint32_t c = host == Utf8 ? NextCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
+    if (c == '\n' && host == Utf8) {
       Literal(out, "\\line ");
     } else if (c == '\t') {
       Literal(out, "\\tab ");
@@ -200,10 +202,17 @@ void Utf8BoxUnits(Out &out, std::string_view text) {
   }
 }
 
+// Whether a box's text is written whole as \uN: it has characters beyond
+// ASCII, and in a code page no RTF of its own, which must go in as it is.
+bool AllUnits(std::string_view text, std::uint16_t host) {
+  if (SevenBitLength(text) == text.size()) return false;
+  return host == Utf8 || text.find_first_of("\\{}") == std::string_view::npos;
+}
+
 template <typename Out>
 void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
-  if (coding.Host == Utf8 && place == TTextPlace::BoxText && SevenBitLength(text) != text.size()) {
-    Utf8BoxUnits(out, text);
+  if (place == TTextPlace::BoxText && AllUnits(text, coding.Host)) {
+    BoxUnits(out, text, coding.Host);
   } else if (coding.Host == Utf8) {
     Utf8Text(out, text, coding, place);
   } else {

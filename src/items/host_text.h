@@ -12,12 +12,12 @@
 //
 // A character beyond ASCII is written so that readers show it whatever the
 // document's code page, in the form that LibreOffice and AbiWord both show
-// where it stands. A text box's UTF-8 text that has one is written whole,
-// every character as \uN (ASCII too; line feeds and tabs as \line and
+// where it stands. A text box's text that has one is written whole, every
+// character as \uN (ASCII too; a UTF-8 text's line feeds as \line, tabs as
 // \tab) after one "\uc0 ": inside a shape AbiWord shows nothing else right
-// once other text stands before a \uN. A box's 8-bit text, which is the
-// host's RTF, keeps its ASCII, and each run of characters beyond it is
-// {\uc0\uN\uN...}, a group of its own. In a font name such a character is
+// once other text stands before a \uN. 8-bit text is so written when it
+// holds no RTF of its own (no "\", "{" or "}"); else it keeps its ASCII, and
+// each run of characters beyond it is {\uc0\uN\uN...}, a group of its own. In a font name such a character is
 // \uN and one byte for readers that skip \uN: the character in the
 // document's code page as \'hh where it has it, else "?", with \uc1 once
 // before the first. N is the character's UTF-16 code unit as a signed

@@ -45,16 +45,15 @@ ROWS = [
 
 ALL = set(ROWS)
 # What each reader shows: LibreOffice everything of the standard format;
-# AbiWord its text boxes with their fills and text colours and its
-# pictures. It draws no rectangles or lines, and of the 1251 text, which
-# the standard format writes as three {\uc0\uN...} runs parted by spaces,
-# it shows the first two words only ("Отчёт за"; languages.py measures
-# which runs AbiWord keeps). Of the classic format, what was measured.
+# AbiWord its text boxes with their fills and text colours, its pictures
+# and the 1251 text, which holds no RTF of its own and so is written whole
+# as \uN after one \uc0 (the form AbiWord shows inside a shape). It draws
+# no rectangles or lines. Of the classic format, what was measured.
 EXPECTED = {
     ("standard", "LibreOffice"): ALL,
     ("standard", "AbiWord"): ALL - {
         ("elements", "rectangle fill"), ("elements", "rectangle outline"), ("elements", "horizontal line"),
-        ("elements", "vertical line"), ("elements", "1251 text"), ("opened", "horizontal line")},
+        ("elements", "vertical line"), ("opened", "horizontal line")},
     ("classic", "LibreOffice"): {
         ("elements", "text"), ("elements", "text colour"), ("elements", "1251 text"), ("elements", "no format words as text"),
         ("pages", "2 pages"), ("pages", "page one"), ("pages", "page two"),
