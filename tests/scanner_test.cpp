@@ -107,7 +107,10 @@ TEST(ScannerWords, KnowsTheWordsTheLibraryLooksFor) {
                {"\\fonttbl7", TWord::FontTable}, {"\\colortbl;", TWord::ColorTable}, {"\\upr{", TWord::Upr},
                {"\\uprx", TWord::Other},        {"\\ud", TWord::Ud},             {"\\red", TWord::Red},
                {"\\green9", TWord::Green},      {"\\blue255;", TWord::Blue},     {"\\'66", TWord::Other},
-               {"{", TWord::Other},             {"f3", TWord::Other}};
+               {"{", TWord::Other},             {"f3", TWord::Other},            {"\\ansicpg1252", TWord::CodePage},
+               {"\\ansicpg", TWord::Other},    {"\\ansi ", TWord::Ansi},       {"\\pca", TWord::Pca},
+               {"\\u-3?", TWord::Unicode},     {"\\u", TWord::Other},          {"\\uc1", TWord::UnicodeSkip},
+               {"\\fcharset204", TWord::FontCharset}, {"\\upx", TWord::Other}};
   ScratchDirectory dir;
   for (const auto &c : cases) {
     WriteFile("word.rtf", c.bytes);

@@ -55,7 +55,11 @@ TWord MeaningOf(std::string_view letters, bool numbered) {
                                  {"bin", TWord::Binary, true},     {"fonttbl", TWord::FontTable, false},
                                  {"colortbl", TWord::ColorTable, false}, {"upr", TWord::Upr, false},
                                  {"ud", TWord::Ud, false},         {"red", TWord::Red, false},
-                                 {"green", TWord::Green, false},   {"blue", TWord::Blue, false}};
+                                 {"green", TWord::Green, false},   {"blue", TWord::Blue, false},
+                                 {"ansicpg", TWord::CodePage, true}, {"ansi", TWord::Ansi, false},
+                                 {"mac", TWord::Mac, false},       {"pc", TWord::Pc, false},
+                                 {"pca", TWord::Pca, false},       {"u", TWord::Unicode, true},
+                                 {"uc", TWord::UnicodeSkip, true}, {"fcharset", TWord::FontCharset, true}};
   for (const TKnown &k : known) {
     if (letters == k.Letters) return numbered || !k.NeedsNumber ? k.Word : TWord::Other;
   }
