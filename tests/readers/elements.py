@@ -24,7 +24,7 @@ import re
 import shutil
 import time
 
-from readers import Failure, Page, abiword, letter, normal, pdf_pages, pdf_text, run
+from readers import Failure, Page, abiword, end_table, letter, normal, pdf_pages, pdf_text, run
 
 DPI = 72
 
@@ -231,9 +231,4 @@ def check(checks, office, build, work, record=False):
     for note in notes:
         print(note)
     print(f"reader checks took {time.monotonic() - started:.1f} s; pages in {pngs}")
-    cells = len(ROWS) * len(columns)
-    if record:
-        for d in differences:
-            print(f"differs: {d}")
-        return
-    checks.case(f"the element table: {cells - len(differences)} of {cells} cells as the README says", differences)
+    end_table(checks, "the element table", len(ROWS) * len(columns), differences, record, "the README says")

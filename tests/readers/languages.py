@@ -41,7 +41,7 @@ import shutil
 import time
 
 from elements import FORMAT_WORDS
-from readers import (CHINESE_FONT, CHINESE_FONT_STANDS_FOR, Failure, Page, abiword, letter, normal, pdf_fonts,
+from readers import (CHINESE_FONT, CHINESE_FONT_STANDS_FOR, Failure, Page, abiword, end_table, letter, normal, pdf_fonts,
                      pdf_pages, pdf_text, pdf_words, run)
 
 FORMATS = {0: "classic", 1: "standard"}
@@ -262,9 +262,4 @@ def check(checks, office, build, work, record=False):
     for note in notes:
         print(note)
     print(f"language checks took {time.monotonic() - started:.1f} s; pages in {pngs}")
-    cells = len(rows) * len(COLUMNS)
-    if record:
-        for d in differences:
-            print(f"differs: {d}")
-        return
-    checks.case(f"the language table: {cells - len(differences)} of {cells} cells as expected", differences)
+    end_table(checks, "the language table", len(rows) * len(COLUMNS), differences, record)

@@ -241,3 +241,14 @@ class Checks:
         else:
             self.passed += 1
             print(f"ok   {name}")
+
+
+def end_table(checks, name, cells, differences, record, source="expected"):
+    """The table's one check: `name`, with how many of `cells` are as its
+    `source` has them; with `record`, the differences are printed instead,
+    so that the table can be written down."""
+    if record:
+        for d in differences:
+            print(f"differs: {d}")
+        return
+    checks.case(f"{name}: {cells - len(differences)} of {cells} cells as {source}", differences)
