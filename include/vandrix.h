@@ -76,6 +76,15 @@ VANDRIX_API int32_t VANDRIX_CALL SetOutputFormat(int32_t Format);
  * returns -1. */
 VANDRIX_API int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage);
 
+/* Ordinal 16 (version 1.2). Chooses the paper size of the documents that
+ * Create starts from now on, Width by Height in twips (A4 is 11906 by
+ * 16838, Letter 12240 by 15840): their header names it, with \landscape
+ * when the width is the larger. Until a host calls it, documents name none,
+ * as before, and each reader lays them on its own default paper. An opened
+ * document keeps its own size. Returns 0, or -1 for a width or height
+ * outside 1440 to 31680 (1 to 22 inches), which changes nothing. */
+VANDRIX_API int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height);
+
 /* Ordinal 13. Starts a new document that Save will write to FileName, with
  * the four page margins in twips (16-bit, unsigned). Discards any document
  * started earlier and not saved. Touches no file. Returns 0. */

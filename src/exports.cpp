@@ -57,6 +57,14 @@ extern "C" int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage) {
   return before;
 }
 
+extern "C" int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height) {
+  auto fits = [](std::int32_t twips) { return twips >= 1440 && twips <= 31680; };
+  if (!fits(Width) || !fits(Height)) return -1;
+  Doc.NextPaperWidth = Width;
+  Doc.NextPaperHeight = Height;
+  return 0;
+}
+
 extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft, int32_t MarginRight,
                                        int32_t MarginTop, int32_t MarginBottom) try {
   CreateDocument(Doc, HostString(FileName),

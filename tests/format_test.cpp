@@ -245,3 +245,46 @@ TEST_F(Format, EveryItemAtItsLongestIsWrittenWithinItsRoom) {
 
 }  // namespace
 }  // namespace vandrix::test
+
+namespace vandrix::test {
+namespace {
+
+// SetPageSize names the paper in every new document's header from then on,
+// in both formats; a size out of range changes nothing; an opened document
+// keeps its own.
+TEST(Paper, NamedInTheHeaderOfNewDocuments) {
+  ScratchDirectory dir;
+  Doc = TRTF{};
+  const std::string margins = "\\margl1134\\margr1134\\margt1134\\margb1134\r\n";
+  auto saved = [&](int format) {
+    SetOutputFormat(format);
+    Create("doc.rtf", 1134, 1134, 1134, 1134);
+    WritePage();
+    Save();
+    SetOutputFormat(0);
+    return ReadFile("doc.rtf");
+  };
+  EXPECT_EQ(saved(0), "{\\rtf1\\ansicpg1251\r\n" + margins + "\\page\r\n}\r\n") << "no paper named before the call";
+  EXPECT_EQ(SetPageSize(11906, 16838), 0);
+  EXPECT_EQ(saved(0), "{\\rtf1\\ansicpg1251\r\n\\paperw11906\\paperh16838" + margins + "\\page\r\n}\r\n");
+  EXPECT_EQ(saved(1), "{\\rtf1\\ansi\\ansicpg1251\r\n\\paperw11906\\paperh16838" + margins + "\\page\\par\r\n}\r\n");
+  for (auto [width, height] : {std::pair{1439, 16838}, {11906, 31681}, {0, 0}, {-11906, 16838}, {31681, 1440}}) {
+    EXPECT_EQ(SetPageSize(width, height), -1) << width << " x " << height;
+  }
+  EXPECT_EQ(SetPageSize(16838, 11906), 0);
+  EXPECT_EQ(saved(0), "{\\rtf1\\ansicpg1251\r\n\\paperw16838\\paperh11906\\landscape" + margins + "\\page\r\n}\r\n");
+  EXPECT_EQ(SetPageSize(1440, 31680), 0);  // the ends of the range
+  EXPECT_NE(saved(0).find("\\paperw1440\\paperh31680\\margl"), std::string::npos);
+
+  const std::string old = "{\\rtf1\\paperw12240\\paperh15840 old\\par\r\n}\r\n";
+  WriteFile("old.rtf", old);
+  Open("old.rtf", 0, 0, 0, 0, 1);
+  Save();
+  std::string opened = ReadFile("old.rtf");
+  EXPECT_EQ(opened.find("\\paperw1440"), std::string::npos) << opened;
+  EXPECT_EQ(opened.substr(0, old.size() - 3), old.substr(0, old.size() - 3));
+  Doc = TRTF{};
+}
+
+}  // namespace
+}  // namespace vandrix::test

@@ -14,7 +14,14 @@ void WriteDocumentHeader(const TRTF &doc, TWriter &out) {
 }
 
 std::string MarginsLine(const TRTF &doc) {
-  return WrittenText(Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
+  constexpr std::size_t PaperRoom = Room("\\paperw\\paperh\\landscape") + 2 * NumberRoom;
+  return WrittenText(PaperRoom + Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
+    // The paper, where the host named one, before the margins on it.
+    if (doc.PaperWidth != 0) {
+      p = PutDecimal(PutLiteral(p, "\\paperw"), doc.PaperWidth);
+      p = PutDecimal(PutLiteral(p, "\\paperh"), doc.PaperHeight);
+      if (doc.PaperWidth > doc.PaperHeight) p = PutLiteral(p, "\\landscape");
+    }
     p = PutDecimal(PutLiteral(p, "\\margl"), doc.MarginLeft);
     p = PutDecimal(PutLiteral(p, "\\margr"), doc.MarginRight);
     p = PutDecimal(PutLiteral(p, "\\margt"), doc.MarginTop);

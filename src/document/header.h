@@ -12,7 +12,8 @@ namespace vandrix {
 // colour table.
 void WriteDocumentHeader(const TRTF &doc, TWriter &out);
 
-// "\marglL\margrR\margtT\margbB", without its line end.
+// "\marglL\margrR\margtT\margbB", without its line end; after
+// "\paperwW\paperhH" (and "\landscape") where the host named a paper.
 std::string MarginsLine(const TRTF &doc);
 
 // The header above and the margins line, as they are now: what a new

@@ -44,6 +44,8 @@ void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margin
   ResetTables(doc);
   doc.Format = doc.NextFormat;
   doc.Encoding = doc.NextEncoding;
+  doc.PaperWidth = doc.NextPaperWidth;
+  doc.PaperHeight = doc.NextPaperHeight;
   // UTF-8 text is written for code page 1251, as the library has always
   // named it.
   doc.CodePage = doc.Encoding == Utf8 ? 1251 : doc.Encoding;

@@ -114,6 +114,10 @@ struct TRTF {
   // for UTF-8.
   std::uint16_t Encoding = 1251;
   std::uint16_t NextEncoding = 1251;
+  // The paper of a new document in twips, 0 by 0 for none named, taken by
+  // Create from the next size (set by SetPageSize).
+  std::int32_t PaperWidth = 0, PaperHeight = 0;
+  std::int32_t NextPaperWidth = 0, NextPaperHeight = 0;
   std::uint16_t MarginLeft = 0;
   std::uint16_t MarginRight = 0;
   std::uint16_t MarginTop = 0;

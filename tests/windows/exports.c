@@ -23,6 +23,7 @@ static const export_entry exports_table[] = {
     {"WriteImage", 5, 6},      {"WritePage", 6, 0},     {NULL, 7, 6},              {"WriteHorizLine", 8, 5},
     {"Save", 9, 0},            {"Open", 10, 6},         {"getrgbcolorid", 11, 3}, {"GetColorID", 12, 3},
     {"Create", 13, 5},         {"SetOutputFormat", 14, 1}, {"SetTextEncoding", 15, 1},
+    {"SetPageSize", 16, 2},
 };
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 

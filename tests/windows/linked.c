@@ -35,6 +35,7 @@ BOUND(GetColorID, 12);
 BOUND(Create, 20);
 BOUND(SetOutputFormat, 4);
 BOUND(SetTextEncoding, 4);
+BOUND(SetPageSize, 8);
 #undef BOUND
 
 int main(void) {
@@ -50,7 +51,7 @@ int main(void) {
       {"Save", 9, &bound_Save},           {"Open", 10, &bound_Open},
       {"getrgbcolorid", 11, &bound_getrgbcolorid}, {"GetColorID", 12, &bound_GetColorID},
       {"Create", 13, &bound_Create},     {"SetOutputFormat", 14, &bound_SetOutputFormat},
-      {"SetTextEncoding", 15, &bound_SetTextEncoding},
+      {"SetTextEncoding", 15, &bound_SetTextEncoding}, {"SetPageSize", 16, &bound_SetPageSize},
   };
   HMODULE dll = GetModuleHandleA("vandrix.dll");
   FILE *picture = fopen("linked.png", "wb");
