@@ -50,6 +50,8 @@ enum class TWord : std::uint8_t {
   Unicode,      // "\uN": a character as its UTF-16 code unit
   UnicodeSkip,  // "\ucN": how many characters after each "\uN" stand for it in readers that skip it
   FontCharset,  // "\fcharsetN": the character set of a font's text, its name's included
+  MarginLeft,   // "\marglN", "\margtN": the document's left and top margins
+  MarginTop,
 };
 
 struct TWordRule {
@@ -83,6 +85,8 @@ inline constexpr TWordRule WordRules[] = {
     {"u", TWord::Unicode, true, false, false},
     {"uc", TWord::UnicodeSkip, true, false, false},
     {"fcharset", TWord::FontCharset, true, false, false},
+    {"margl", TWord::MarginLeft, true, true, false},
+    {"margt", TWord::MarginTop, true, true, false},
 };
 
 // The longest word that a token keeps the letters of; a longer one is none

@@ -309,6 +309,8 @@ void FinishTheEnd(const TFileEnd &end, std::int64_t depth, TDocumentStructure &s
 // What the readers found, into the structure.
 void Gather(TReader &r, TDocumentStructure &s) {
   s.CodePage = r.Fonts.CodePage;
+  if (r.Numbers.MarginLeft >= 0) s.MarginLeft = r.Numbers.MarginLeft;
+  if (r.Numbers.MarginTop >= 0) s.MarginTop = r.Numbers.MarginTop;
   s.FontNumbers = r.Numbers.Fonts;
   s.HighestShapeId = r.Numbers.HighestShapeId;
   s.HighestShapeZ = r.Numbers.HighestShapeZ;

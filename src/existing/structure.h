@@ -25,6 +25,10 @@ struct TDocumentStructure {
   // \mac 10000, \pc 437, \pca 850; else 1252, the code page of \ansi,
   // which readers take when the header names none.
   std::uint16_t CodePage = 1252;
+  // Its left and top margins: its first \marglN and \margtN, else the RTF
+  // format's defaults, 1800 and 1440.
+  std::int64_t MarginLeft = 1800;
+  std::int64_t MarginTop = 1440;
   std::int64_t OpenAtEnd = 0;  // the groups still open at the end of a document that never closes
   // What the file's last token leaves unfinished: a lone backslash, a "\'"
   // short of its two hex digits, or "\binN" data short of N bytes. Bytes

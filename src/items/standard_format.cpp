@@ -45,12 +45,22 @@ std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view na
 // the last used. The rest is the RTF format's defaults: a shape of the main
 // text, in front of it.
 constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
+// In an opened document a shape is placed from the page's edge, its
+// margins added: LibreOffice measures \shpbymargin from the paragraph the
+// shape stands in, which the document's old text has moved down.
+constexpr char PageAnchor[] = "\\shpbxpage\\shpbypage\\shpwr3\\shpz";
 constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
+static_assert(Room(PageAnchor) <= Room(Anchor), "the room of a shape's start counts the longer anchor");
 
 // LastShapeZ and LastShapeId hold the highest numbers in use: an opened
 // document's own (0 in a new one), then each new shape's in turn.
 char *PutStart(char *p, TRTF &doc, const TEdges &e) {
-  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
+  if (doc.IsNew) {
+    p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
+  } else {
+    std::int64_t x = doc.Opened.MarginLeft, y = doc.Opened.MarginTop;
+    p = PutLiteral(PutShapeStart(p, e.Left + x, e.Top + y, e.Right + x, e.Bottom + y), PageAnchor);
+  }
   p = PutDecimal(p, ++doc.LastShapeZ);
   return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.LastShapeId);
 }

@@ -103,6 +103,9 @@ struct TDocumentStructure;
 struct TOpenedFile {
   std::shared_ptr<const TDocumentStructure> Structure;
   platform::TFileStamp Stamp;
+  // Its left and top margins, which new shapes are placed from on the page.
+  std::int64_t MarginLeft = 1800;
+  std::int64_t MarginTop = 1440;
 };
 
 struct TRTF {

@@ -59,7 +59,8 @@ TWord MeaningOf(std::string_view letters, bool numbered) {
                                  {"ansicpg", TWord::CodePage, true}, {"ansi", TWord::Ansi, false},
                                  {"mac", TWord::Mac, false},       {"pc", TWord::Pc, false},
                                  {"pca", TWord::Pca, false},       {"u", TWord::Unicode, true},
-                                 {"uc", TWord::UnicodeSkip, true}, {"fcharset", TWord::FontCharset, true}};
+                                 {"uc", TWord::UnicodeSkip, true}, {"fcharset", TWord::FontCharset, true},
+                                 {"margl", TWord::MarginLeft, true}, {"margt", TWord::MarginTop, true}};
   for (const TKnown &k : known) {
     if (letters == k.Letters) return numbered || !k.NeedsNumber ? k.Word : TWord::Other;
   }
