@@ -106,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         // code page or the font's character set (one the library does not
         // know keeps its bytes), \uN as the character, its \ucN fallback
         // characters passed over.
+        // Only a ";" of the table's own text ends an entry: not a control
+        // symbol "\;", nor one inside a group of the table.
+        StructureCase{"a colour table whose only semicolon is a control symbol",
+                      "{\\rtf1{\\colortbl\\red9\\;}}",
+                      "close @24'}'; new font table @6'{\\col'; colour table @23'}}' of 1 needs ;; highest font -1"},
+        StructureCase{"a colour table whose only semicolon is in a group of its own",
+                      "{\\rtf1{\\colortbl{;}}}",
+                      "close @20'}'; new font table @6'{\\col'; colour table @19'}}' of 1 needs ;; highest font -1"},
         StructureCase{"names read as characters in the header's code page and the font's character set",
                       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'cf\\'f0;}{\\f1\\fcharset0 Caf\\'e9;}"
                       "{\\f2 \\u20013?\\uc2\\u25991\\'3f\\'3fx;}{\\f3 \\u-10179?\\u-8704?;}}}",

@@ -4,11 +4,12 @@ namespace vandrix {
 namespace {
 
 // A byte of the table's text at any level, for what it holds and how it
-// ends.
-void SeeByte(TColorReader &reader, char c) {
+// ends: only a ";" of the table's own text ends an entry, not one in a
+// group inside it nor a control symbol "\;".
+void SeeByte(TColorReader &reader, char c, bool ends = false) {
   if (IsBlank(c)) return;
-  reader.EndsWithSemicolon = c == ';';
-  if (c != ';') reader.Holds = true;
+  reader.EndsWithSemicolon = c == ';' && ends;
+  if (!reader.EndsWithSemicolon) reader.Holds = true;
 }
 
 // A colour entry ends with its ";"; its index is its place in the table.
@@ -42,7 +43,7 @@ void SeeColorBrace(TColorReader &reader, char brace) { SeeByte(reader, brace); }
 void SeeColorText(TColorReader &reader, std::int64_t depth, std::string_view text) {
   bool own = depth == reader.Depth;
   for (char c : text) {
-    SeeByte(reader, c);
+    SeeByte(reader, c, own);
     if (own && c == ';') {
       EndColorEntry(reader);
       ++reader.Semicolons;
@@ -52,10 +53,7 @@ void SeeColorText(TColorReader &reader, std::int64_t depth, std::string_view tex
 
 void SeeColorControl(TColorReader &reader, std::int64_t depth, const TToken &token) {
   SeeByte(reader, '\\');
-  if (token.Kind == TTokenKind::Symbol) {
-    if (token.Symbol >= 0) SeeByte(reader, static_cast<char>(token.Symbol));
-    return;
-  }
+  if (token.Kind == TTokenKind::Symbol) return;
   if (depth != reader.Depth) return;
   TColorEntry &e = reader.Entry;
   switch (token.Meaning) {

@@ -14,7 +14,7 @@ void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::TFi
   // New colours follow the table's entries; in a new table, its empty first
   // one. A table whose entries reach past index 65535 leaves no room: 65536.
   std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
-  doc.FirstColorId = static_cast<std::uint32_t>(count < 65536 ? count : 65536);
+  doc.FirstColorId = static_cast<std::uint32_t>(count < 1 ? 1 : count < 65536 ? count : 65536);
   doc.FontNumbers = structure.FontNumbers;
   doc.Opened.MarginLeft = structure.MarginLeft;
   doc.Opened.MarginTop = structure.MarginTop;
