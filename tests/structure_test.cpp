@@ -153,3 +153,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vandrix::test
+
+namespace vandrix::test {
+namespace {
+
+// The margins that new shapes of an opened document are placed from: the
+// document's own \marglN and \margtN among its formatting, before its first
+// text; not those of a group inside it nor of the text; else the RTF
+// format's defaults.
+TEST(Margins, AreTheDocumentsOwnBeforeItsText) {
+  struct { const char *bytes; std::int64_t left, top; } cases[] = {
+      {"{\\rtf1{\\fonttbl{\\f0 A;}}{\\stylesheet{\\margl5 x;}}\r\n\\margl1134\\margt567\\pard text \\margl9\\margt9}", 1134, 567},
+      {"{\\rtf1\\ansi text\\margl1134\\margt567}", 1800, 1440},
+      {"{\\rtf1{\\info{\\margt3}}\\margt720 }", 1800, 720},
+      {"{\\rtf1 }", 1800, 1440},
+  };
+  for (const auto &c : cases) {
+    ScratchDirectory dir;
+    WriteFile("doc.rtf", c.bytes);
+    TByteFile file;
+    ASSERT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
+    TOldMargins margins = ReadMargins(file, 0);
+    CloseByteFile(file);
+    EXPECT_EQ(margins.Left, c.left) << c.bytes;
+    EXPECT_EQ(margins.Top, c.top) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace vandrix::test

@@ -73,6 +73,7 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   TByteFile file;
   AttachByteFile(file, handle);
   TDocumentStructure structure = ReadDocumentStructure(file);
+  TOldMargins margins = structure.Start >= 0 ? ReadMargins(file, structure.Start) : TOldMargins{};
   // A file that is not RTF is not opened, as one that cannot be.
   if (structure.Start < 0) {
     platform::ReleaseDocument(handle);
@@ -88,6 +89,8 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   doc.Encoding = doc.NextEncoding;
   doc.CodePage = structure.CodePage;
   ImportDocument(doc, std::move(structure), file.Stamp);
+  doc.Opened.MarginLeft = margins.Left;
+  doc.Opened.MarginTop = margins.Top;
   doc.IsNew = false;
   doc.Active = true;
   if (newPage) FormatOf(doc).PageBreak(doc);

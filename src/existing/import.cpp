@@ -16,8 +16,6 @@ void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::TFi
   std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
   doc.FirstColorId = static_cast<std::uint32_t>(count < 1 ? 1 : count < 65536 ? count : 65536);
   doc.FontNumbers = structure.FontNumbers;
-  doc.Opened.MarginLeft = structure.MarginLeft;
-  doc.Opened.MarginTop = structure.MarginTop;
   doc.LastShapeId = structure.HighestShapeId;
   doc.LastShapeZ = structure.HighestShapeZ;
   doc.Opened.Stamp = stamp;

@@ -103,8 +103,6 @@ struct TNumbers {
   TFontNumbers Fonts;              // every "\fN" and "\deffN"
   std::int64_t HighestShapeId = 0;  // the highest "\shplidN"
   std::int64_t HighestShapeZ = 0;   // the highest "\shpzN"
-  std::int64_t MarginLeft = -1;     // the first "\marglN" and "\margtN"; -1 while none
-  std::int64_t MarginTop = -1;
 };
 
 inline void CountNumber(TNumbers &numbers, const TToken &token) {
@@ -121,12 +119,6 @@ inline void CountNumber(TNumbers &numbers, const TToken &token) {
       break;
     case TWord::ShapeZ:
       if (n > numbers.HighestShapeZ) numbers.HighestShapeZ = n;
-      break;
-    case TWord::MarginLeft:
-      if (numbers.MarginLeft < 0 && n >= 0) numbers.MarginLeft = n;
-      break;
-    case TWord::MarginTop:
-      if (numbers.MarginTop < 0 && n >= 0) numbers.MarginTop = n;
       break;
     default: break;
   }

@@ -85,8 +85,8 @@ inline constexpr TWordRule WordRules[] = {
     {"u", TWord::Unicode, true, false, false},
     {"uc", TWord::UnicodeSkip, true, false, false},
     {"fcharset", TWord::FontCharset, true, false, false},
-    {"margl", TWord::MarginLeft, true, true, false},
-    {"margt", TWord::MarginTop, true, true, false},
+    {"margl", TWord::MarginLeft, true, false, false},
+    {"margt", TWord::MarginTop, true, false, false},
 };
 
 // The longest word that a token keeps the letters of; a longer one is none

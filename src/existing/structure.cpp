@@ -309,8 +309,6 @@ void FinishTheEnd(const TFileEnd &end, std::int64_t depth, TDocumentStructure &s
 // What the readers found, into the structure.
 void Gather(TReader &r, TDocumentStructure &s) {
   s.CodePage = r.Fonts.CodePage;
-  if (r.Numbers.MarginLeft >= 0) s.MarginLeft = r.Numbers.MarginLeft;
-  if (r.Numbers.MarginTop >= 0) s.MarginTop = r.Numbers.MarginTop;
   s.FontNumbers = r.Numbers.Fonts;
   s.HighestShapeId = r.Numbers.HighestShapeId;
   s.HighestShapeZ = r.Numbers.HighestShapeZ;
@@ -350,6 +348,23 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file) {
   Gather(r, s);
   FinishTheEnd(end, r.Depth, s);
   return s;
+}
+
+TOldMargins ReadMargins(TByteFile &file, std::int64_t start) {
+  constexpr std::int64_t Reach = std::int64_t{1} << 20;
+  TOldMargins margins;
+  SeekTo(file, start);
+  TToken t;
+  std::int64_t depth = 0;
+  while (t.End - start < Reach && NextToken(file, t)) {
+    if (t.Kind == TTokenKind::GroupStart) ++depth;
+    if (t.Kind == TTokenKind::GroupEnd && --depth <= 0) break;
+    if (depth != 1) continue;
+    if (t.Kind == TTokenKind::Text && t.Text.find_first_not_of(" \t\r\n") != std::string_view::npos) break;
+    if (t.Meaning == TWord::MarginLeft && t.Number >= 0) margins.Left = t.Number;
+    if (t.Meaning == TWord::MarginTop && t.Number >= 0) margins.Top = t.Number;
+  }
+  return margins;
 }
 
 }  // namespace vandrix

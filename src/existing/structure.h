@@ -25,10 +25,6 @@ struct TDocumentStructure {
   // \mac 10000, \pc 437, \pca 850; else 1252, the code page of \ansi,
   // which readers take when the header names none.
   std::uint16_t CodePage = 1252;
-  // Its left and top margins: its first \marglN and \margtN, else the RTF
-  // format's defaults, 1800 and 1440.
-  std::int64_t MarginLeft = 1800;
-  std::int64_t MarginTop = 1440;
   std::int64_t OpenAtEnd = 0;  // the groups still open at the end of a document that never closes
   // What the file's last token leaves unfinished: a lone backslash, a "\'"
   // short of its two hex digits, or "\binN" data short of N bytes. Bytes
@@ -51,5 +47,15 @@ struct TDocumentStructure {
 
 // Reads the whole file; its position is left at the end.
 TDocumentStructure ReadDocumentStructure(TByteFile &file);
+
+// The left and top margins of the document that starts at `start`: its
+// \marglN and \margtN of the document's own level, which stand among the
+// document's formatting, before its first text; else the RTF format's
+// defaults, 1800 and 1440. Reads tokens from the start up to that text, at
+// most 1 MiB of them.
+struct TOldMargins {
+  std::int64_t Left = 1800, Top = 1440;
+};
+TOldMargins ReadMargins(TByteFile &file, std::int64_t start);
 
 }  // namespace vandrix

@@ -228,8 +228,7 @@ void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSki
         }
       }
       std::string_view letters = word.substr(1, word.find_first_of("-0123456789") - 1);
-      if (numbered && (letters == "f" || letters == "deff" || letters == "shplid" || letters == "shpz" ||
-                       letters == "margl" || letters == "margt")) want.Words.emplace_back(bytes);
+      if (numbered && (letters == "f" || letters == "deff" || letters == "shplid" || letters == "shpz")) want.Words.emplace_back(bytes);
     }
     if ((t.Kind == TTokenKind::GroupEnd && want.Depth <= ask.Floor) ||
         (t.Kind == TTokenKind::GroupStart && want.Depth == ask.Floor &&
