@@ -16,6 +16,8 @@ int main(int argc, char **argv) {
   const char *output = argc > 1 ? argv[1] : "append.rtf";
   SetOutputFormat(1);
 
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
+
   Create(output, 1134, 1134, 1134, 1134);
   WriteText(0, 1, 0, 0, 16, GetColorID(0, 0, 128), 0, 0, 0, 9600, 700, "Arial", "Written first");
   Save();

@@ -38,22 +38,23 @@ int main(int argc, char **argv) {
   int i;
   SetOutputFormat(1);     /* the standard format */
   SetTextEncoding(65001); /* UTF-8, for the document that Create starts now */
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
 
   uint16_t navy = GetColorID(0, 0, 128);
   int32_t pale_blue = (int32_t)getrgbcolorid(230, 238, 250);
-  WriteText(0, 1, 0, 2, 20, navy, 0, 0, 0, 9900, 700, "Arial", "One page, twelve languages");
-  /* Two columns of six boxes, 4800 twips wide, inside the margins;
+  WriteText(0, 1, 0, 2, 20, navy, 0, 0, 0, 9638, 700, "Arial", "One page, twelve languages");
+  /* Two columns of six boxes, 4700 twips wide, inside the margins;
    * right-to-left scripts aligned right (Alignment 1). Their paragraphs
    * stay left-to-right, so a sentence ends in a letter here, not in a
    * neutral "?" that would stand at its right. */
   for (i = 0; i < (int)(sizeof boxes / sizeof boxes[0]); ++i) {
-    int32_t left = (i % 2) * 5100, top = 1100 + (i / 2) * 1500;
-    WriteText(0, 0, 0, boxes[i].right_to_left ? 1 : 0, 13, 0, pale_blue, left, top, 4800, 1200, "Arial",
+    int32_t left = (i % 2) * 4938, top = 1100 + (i / 2) * 1500;
+    WriteText(0, 0, 0, boxes[i].right_to_left ? 1 : 0, 13, 0, pale_blue, left, top, 4700, 1200, "Arial",
               boxes[i].text);
   }
   /* Plain text: braces and backslashes need no escape, and a tab is a tab. */
-  WriteText(0, 0, 0, 0, 11, navy, 0, 0, 10300, 9900, 600, "Courier New",
+  WriteText(0, 0, 0, 0, 11, navy, 0, 0, 10300, 9638, 600, "Courier New",
             "Plain text:\t{braces}, a back\\slash and \\par stay as they are.");
   Save();
   SetTextEncoding(1251); /* back to the default for later documents */

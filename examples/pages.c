@@ -15,6 +15,7 @@ int main(int argc, char **argv) {
   int page;
   char title[64];
   SetOutputFormat(1);
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
   uint16_t grey = GetColorID(96, 96, 96);
   for (page = 1; page <= 3; ++page) {

@@ -46,6 +46,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   SetOutputFormat(1);
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
   /* Left, top, width, height in twips; kind 2 is PNG (1 JPEG, 3 WMF, 4 EMF). */
   WriteImage(0, 0, 720, 720, picture, 2);

@@ -58,6 +58,7 @@ int main(int argc, char **argv) {
   }
 
   SetOutputFormat(argc > 3 ? atoi(argv[3]) : 0);
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134); /* 2 cm margins */
 
   /* Text colours are colour-table indexes; shape colours are RGB values. */
@@ -70,38 +71,38 @@ int main(int argc, char **argv) {
   uint32_t black = getrgbcolorid(0, 0, 0);
 
   /* Page 1: a title, a framed summary, a picture and a table of figures. */
-  WriteText(0, 1, 0, 2, 20, navy, pale_blue, 1134, 1134, 9638, 700, "Arial", "Quarterly report");
-  WriteHorizLine(1134, 1984, 9638, dark_blue, 30);
-  WriteText(0, 0, 1, 0, 11, grey, 0, 1134, 2200, 6000, 500, "Times New Roman",
+  WriteText(0, 1, 0, 2, 20, navy, pale_blue, 0, 0, 9638, 700, "Arial", "Quarterly report");
+  WriteHorizLine(0, 850, 9638, dark_blue, 30);
+  WriteText(0, 0, 1, 0, 11, grey, 0, 0, 1066, 6000, 500, "Times New Roman",
             "Prepared for the board, third quarter");
-  WriteImage(9000, 2100, 1700, 1700, picture, 2);
+  WriteImage(7866, 966, 1700, 1700, picture, 2);
 
-  WriteRect(1134, 4100, 9638, 1600, dark_blue, pale_yellow, 15);
-  WriteText(0, 1, 0, 0, 12, 0, 0, 1300, 4250, 9300, 400, "Arial", "Summary");
-  WriteText(0, 0, 0, 0, 11, 0, 0, 1300, 4700, 9300, 900, "Times New Roman",
+  WriteRect(0, 2966, 9638, 1600, dark_blue, pale_yellow, 15);
+  WriteText(0, 1, 0, 0, 12, 0, 0, 166, 3116, 9300, 400, "Arial", "Summary");
+  WriteText(0, 0, 0, 0, 11, 0, 0, 166, 3566, 9300, 900, "Times New Roman",
             "Sales grew by 12 % over the quarter. Costs stayed flat, and the new plant "
             "came on line in August.");
 
   const char *labels[] = {"July", "August", "September"};
   const char *figures[] = {"1 204", "1 388", "1 517"};
   for (int row = 0; row < 3; ++row) {
-    int top = 6200 + row * 500;
-    WriteText(0, 0, 0, 0, 11, 0, 0, 1300, top, 3000, 400, "Arial", labels[row]);
-    WriteText(0, row == 2, 0, 1, 11, row == 2 ? red : 0, 0, 4300, top, 2000, 400, "Courier New", figures[row]);
-    WriteHorizLine(1134, top + 450, 5300, black, 5);
+    int top = 5066 + row * 500;
+    WriteText(0, 0, 0, 0, 11, 0, 0, 166, top, 3000, 400, "Arial", labels[row]);
+    WriteText(0, row == 2, 0, 1, 11, row == 2 ? red : 0, 0, 3166, top, 2000, 400, "Courier New", figures[row]);
+    WriteHorizLine(0, top + 450, 5300, black, 5);
   }
-  WriteVertLine(4200, 6150, 1500, black, 5);
+  WriteVertLine(3066, 5016, 1500, black, 5);
 
   WritePage();
 
   /* Page 2: notes, underlined and right-aligned text, and a boxed remark. */
-  WriteText(1, 1, 0, 0, 16, navy, 0, 1134, 1134, 9638, 600, "Arial", "Notes");
-  WriteText(0, 0, 0, 0, 11, 0, 0, 1134, 1900, 9638, 1200, "Times New Roman",
+  WriteText(1, 1, 0, 0, 16, navy, 0, 0, 0, 9638, 600, "Arial", "Notes");
+  WriteText(0, 0, 0, 0, 11, 0, 0, 0, 766, 9638, 1200, "Times New Roman",
             "RTF control words may be embedded by the host: {\\b bold}, {\\i italic} "
             "and a line\\line break.");
-  WriteRect(1134, 3300, 4000, 1000, red, getrgbcolorid(255, 235, 235), 20);
-  WriteText(0, 0, 1, 2, 12, red, 0, 1234, 3500, 3800, 600, "Arial", "Figures are unaudited.");
-  WriteText(0, 0, 0, 1, 9, grey, 0, 1134, 15000, 9638, 400, "Arial", "Page 2");
+  WriteRect(0, 2166, 4000, 1000, red, getrgbcolorid(255, 235, 235), 20);
+  WriteText(0, 0, 1, 2, 12, red, 0, 100, 2366, 3800, 600, "Arial", "Figures are unaudited.");
+  WriteText(0, 0, 0, 1, 9, grey, 0, 0, 13866, 9638, 400, "Arial", "Page 2");
 
   Save();
   printf("wrote %s\n", output);

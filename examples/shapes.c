@@ -17,6 +17,7 @@ int main(int argc, char **argv) {
   const char *output = argc > 1 ? argv[1] : "shapes.rtf";
   int i;
   SetOutputFormat(1);
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
 
   int32_t black = (int32_t)getrgbcolorid(0, 0, 0), navy = (int32_t)getrgbcolorid(0, 0, 128);

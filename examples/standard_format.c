@@ -16,6 +16,7 @@
 #include "vandrix.h"
 
 static void page(const char *output) {
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
   WriteText(0, 1, 0, 0, 16, GetColorID(0, 0, 160), (int32_t)getrgbcolorid(255, 220, 0), 0, 0, 5000, 800, "Arial",
             "A filled box, blue text");

@@ -14,6 +14,7 @@
 int main(int argc, char **argv) {
   const char *output = argc > 1 ? argv[1] : "text_boxes.rtf";
   SetOutputFormat(1);
+  SetPageSize(11906, 16838); /* A4; positions count from the margins */
   Create(output, 1134, 1134, 1134, 1134);
 
   uint16_t navy = GetColorID(0, 0, 128), red = GetColorID(192, 0, 0), green = GetColorID(0, 112, 0);
