@@ -71,6 +71,20 @@ void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
   }
 }
 
+// A character as its UTF-16 code units, each \uN, a character past U+FFFF
+// two (a surrogate pair); in a font name each unit's one byte follows it:
+// the character's in the document's code page, or "?" for half a pair.
+template <typename Out>
+void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace place) {
+  if (c > 0xFFFF) {
+    c -= 0x10000;
+    Unit(out, 0xD800 + (c >> 10), -1, place);
+    Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
+  } else {
+    Unit(out, c, place == TTextPlace::FontName ? FromUnicode(documentCodePage, c) : -1, place);
+  }
+}
+
 // A character beyond ASCII.
 template <typename Out>
 void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place, TState &state) {
@@ -81,13 +95,7 @@ void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace 
     Literal(out, "\\uc1");
     state.SaidUc1 = true;
   }
-  if (c > 0xFFFF) {
-    c -= 0x10000;
-    Unit(out, 0xD800 + (c >> 10), -1, place);
-    Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
-    return;
-  }
-  Unit(out, c, FromUnicode(coding.Document, c), place);
+  Units(out, c, coding.Document, place);
 }
 
 // The length of the run of bytes below 0x80 at the start of `text`, eight
@@ -190,15 +198,9 @@ void BoxUnits(Out &out, std::string_view text, std::uint16_t host) {
       Literal(out, "\\line ");
     } else if (c == '\t') {
       Literal(out, "\\tab ");
-    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-      continue;  // other control characters are dropped
-    } else if (c > 0xFFFF) {
-      c -= 0x10000;
-      Unit(out, 0xD800 + (c >> 10), -1, TTextPlace::BoxText);
-      Unit(out, 0xDC00 + (c & 0x3FF), -1, TTextPlace::BoxText);
-    } else {
-      Unit(out, c, -1, TTextPlace::BoxText);
-    }
+    } else if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
+      Units(out, c, 0, TTextPlace::BoxText);
+    }  // other control characters are dropped
   }
 }
 
