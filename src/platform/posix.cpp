@@ -146,6 +146,30 @@ std::string FullPath(const std::string &path, bool) {
   return full + path;
 }
 
+namespace {
+
+// Follows the link `name` in `dir` one step, its text read relative to the
+// directory that holds it: `dir` and `name` become those of what it points
+// to.
+int FollowLink(int &dir, std::string &name, const std::string &path) {
+  char text[PATH_MAX];
+  ssize_t n = readlinkat(dir, name.c_str(), text, sizeof text);
+  if (n < 0) return ErrorNumber(errno, path);
+  if (n == 0 || static_cast<std::size_t>(n) >= sizeof text) return NameTooLong;
+  std::string points(text, static_cast<std::size_t>(n));
+  name = LastName(points);
+  if (NamesADirectory(name)) return AccessDenied;
+  int next = points.find('/') == std::string::npos
+                 ? fcntl(dir, F_DUPFD_CLOEXEC, 0)
+                 : openat(dir, DirectoryOf(points).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (next < 0) return ErrorNumber(errno, points);
+  close(dir);
+  dir = next;
+  return 0;
+}
+
+}  // namespace
+
 int FindPlace(const std::string &path, bool utf8, TPlace &place) {
   if (path.empty()) return PathNotFound;
   std::string name = LastName(path);
@@ -164,27 +188,11 @@ int FindPlace(const std::string &path, bool utf8, TPlace &place) {
       error = ErrorNumber(ELOOP, path);
     } else if (!MayFollow(dir, st)) {
       error = AccessDenied;
-    } else {
-      // The link's text, read relative to the directory that holds the link.
-      char text[PATH_MAX];
-      ssize_t n = readlinkat(dir, name.c_str(), text, sizeof text);
-      if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        error = n < 0 ? ErrorNumber(errno, path) : NameTooLong;
-      } else {
-        std::string points(text, static_cast<std::size_t>(n));
-        name = LastName(points);
-        int next = NamesADirectory(name) ? -1
-                   : points.find('/') == std::string::npos
-                       ? fcntl(dir, F_DUPFD_CLOEXEC, 0)
-                       : openat(dir, DirectoryOf(points).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        error = NamesADirectory(name) ? AccessDenied : next < 0 ? ErrorNumber(errno, points) : 0;
-        close(dir);
-        dir = next;
-        if (error == 0) continue;
-      }
+    } else if ((error = FollowLink(dir, name, path)) == 0) {
+      continue;
     }
     if (error != 0) {
-      if (dir >= 0) close(dir);
+      close(dir);
       return error;
     }
     ReleasePlace(place);
