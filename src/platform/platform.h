@@ -1,5 +1,6 @@
 // The operating system, as the library sees it: byte files, the safe
-// replacement of a document, and the fatal end of the process.
+// replacement of a document, threads for jobs that run side by side, and
+// the fatal end of the process.
 //
 // A file name is bytes in one of two forms, which the functions that take a
 // name are told (`utf8`) and a TPlace keeps. By default it is the system's
@@ -94,6 +95,10 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);
+// Reads up to `size` bytes at `offset`, without the file's position, so
+// that several threads may read one handle at once; `got` is 0 only at or
+// past the end.
+int ReadAt(FileHandle file, std::int64_t offset, void *data, std::size_t size, std::size_t &got);
 // Writes all `size` bytes at the file's position.
 int Write(FileHandle file, const void *data, std::size_t size);
 int Seek(FileHandle file, std::int64_t position);
@@ -138,6 +143,15 @@ int FlushDirectory(const TPlace &target);
 // (`scratch` its name, empty for an unnamed one). Nothing is reported: it
 // can only go.
 void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch);
+
+// The processors that this process may run on, at least 1.
+int ProcessorCount();
+
+// Calls job(context, k) for each k from 0 to count - 1, each on a thread of
+// its own, the calling thread's among them, and returns once every call has
+// returned. A job whose thread cannot be started runs on the calling
+// thread, after its own. Jobs must not throw.
+void RunJobs(int count, void (*job)(void *context, int index), void *context);
 
 // Reports "Runtime error NNN at XXXXXXXX" and ends the process with `code`.
 [[noreturn]] void Fatal(int code, std::uint32_t address);

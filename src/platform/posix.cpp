@@ -13,6 +13,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -321,6 +323,17 @@ int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
   }
 }
 
+int ReadAt(FileHandle file, std::int64_t offset, void *data, std::size_t size, std::size_t &got) {
+  for (;;) {
+    ssize_t n = pread(Fd(file), data, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return ErrorNumber(errno, "");
+  }
+}
+
 int Write(FileHandle file, const void *data, std::size_t size) {
   const char *p = static_cast<const char *>(data);
   while (size > 0) {
@@ -451,6 +464,54 @@ int FlushDirectory(const TPlace &target) {
 void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
   if (file != NoFile) close(Fd(file));
   if (!scratch.empty() && target.Directory != NoFile) unlinkat(Fd(target.Directory), scratch.c_str(), 0);
+}
+
+int ProcessorCount() {
+#if defined(__linux__)
+  // The processors of this process's affinity, which a container or
+  // taskset may make fewer than the machine's.
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 && online < INT_MAX ? static_cast<int>(online) : 1;
+}
+
+namespace {
+
+struct TJobThread {
+  void (*Job)(void *, int);
+  void *Context;
+  int Index;
+};
+
+void *RunJobThread(void *argument) {
+  const TJobThread &t = *static_cast<const TJobThread *>(argument);
+  t.Job(t.Context, t.Index);
+  return nullptr;
+}
+
+}  // namespace
+
+void RunJobs(int count, void (*job)(void *context, int index), void *context) {
+  // Threads for the first jobs after the caller's; any job past them, or
+  // whose thread does not start, runs on the calling thread.
+  constexpr int Most = 64;
+  TJobThread jobs[Most];
+  pthread_t threads[Most];
+  bool started[Most] = {};
+  for (int k = 1; k < count && k < Most; ++k) {
+    jobs[k] = TJobThread{job, context, k};
+    started[k] = pthread_create(&threads[k], nullptr, RunJobThread, &jobs[k]) == 0;
+  }
+  if (count > 0) job(context, 0);
+  for (int k = 1; k < count; ++k) {
+    if (k < Most && started[k]) {
+      pthread_join(threads[k], nullptr);
+    } else {
+      job(context, k);
+    }
+  }
 }
 
 void Fatal(int code, std::uint32_t address) {

@@ -318,6 +318,22 @@ int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
   return 0;
 }
 
+int ReadAt(FileHandle file, std::int64_t offset, void *data, std::size_t size, std::size_t &got) {
+  DWORD want = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(size);
+  // On a handle opened for synchronous use the offset is the read's own,
+  // and the call waits for its bytes.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), data, want, &n, &at)) {
+    if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+    n = 0;  // at or past the end
+  }
+  got = n;
+  return 0;
+}
+
 int Write(FileHandle file, const void *data, std::size_t size) {
   const char *p = static_cast<const char *>(data);
   while (size > 0) {
@@ -406,6 +422,55 @@ int FlushDirectory(const TPlace &) { return 0; }
 void DiscardScratch(const TPlace &place, FileHandle file, const std::string &scratch) {
   if (file != NoFile) CloseHandle(Handle(file));
   if (!scratch.empty()) DeleteByName(scratch, place.Utf8);
+}
+
+int ProcessorCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    int count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
+namespace {
+
+struct TJobThread {
+  void (*Job)(void *, int);
+  void *Context;
+  int Index;
+};
+
+DWORD WINAPI RunJobThread(LPVOID argument) {
+  const TJobThread &t = *static_cast<const TJobThread *>(argument);
+  t.Job(t.Context, t.Index);
+  return 0;
+}
+
+}  // namespace
+
+void RunJobs(int count, void (*job)(void *context, int index), void *context) {
+  // Threads for the first jobs after the caller's; any job past them, or
+  // whose thread does not start, runs on the calling thread.
+  constexpr int Most = 64;
+  TJobThread jobs[Most];
+  HANDLE threads[Most] = {};
+  for (int k = 1; k < count && k < Most; ++k) {
+    jobs[k] = TJobThread{job, context, k};
+    threads[k] = CreateThread(nullptr, 0, RunJobThread, &jobs[k], 0, nullptr);
+  }
+  if (count > 0) job(context, 0);
+  for (int k = 1; k < count; ++k) {
+    if (k < Most && threads[k] != nullptr) {
+      WaitForSingleObject(threads[k], INFINITE);
+      CloseHandle(threads[k]);
+    } else {
+      job(context, k);
+    }
+  }
 }
 
 void Fatal(int code, std::uint32_t address) {

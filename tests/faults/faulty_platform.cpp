@@ -54,10 +54,11 @@ Shared &State() {
   return *shared;
 }
 
-// Counts one operation; its injected error, or 0 to let it run.
+// Counts one operation; its injected error, or 0 to let it run. The
+// threads of one pass may count at once.
 int Enter(const char *name) {
   Shared &s = State();
-  long k = ++s.count;
+  long k = __atomic_add_fetch(&s.count, 1, __ATOMIC_RELAXED);
   if (k <= LogSize) std::strncpy(s.names[k - 1], name, sizeof s.names[0] - 1);
   return k == s.failAt ? s.error : 0;
 }
@@ -131,6 +132,12 @@ int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
   return Outcome(real::Read(file, data, size, got));
 }
 
+// The threads of a large document's pass read with it, at once.
+int ReadAt(FileHandle file, std::int64_t offset, void *data, std::size_t size, std::size_t &got) {
+  if (int error = Enter("ReadAt")) return error;
+  return Outcome(real::ReadAt(file, offset, data, size, got));
+}
+
 int Write(FileHandle file, const void *data, std::size_t size) {
   if (int error = Enter("Write")) {
     real::Write(file, data, size / 2);
@@ -191,6 +198,10 @@ void StartWriteback(FileHandle file) { real::StartWriteback(file); }
 void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
   real::DiscardScratch(target, file, scratch);
 }
+
+// Threads change no file: passed through uncounted.
+int ProcessorCount() { return real::ProcessorCount(); }
+void RunJobs(int count, void (*job)(void *, int), void *context) { real::RunJobs(count, job, context); }
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }
 
