@@ -239,5 +239,28 @@ TEST(ScannerDeathTest, AFileThatShrinksIsError100) {
   CloseByteFile(file);
 }
 
+// A reader that shares the file with other threads keeps that error for
+// its owner instead, and ends where the bytes did; its owner's reader, on
+// the same handle, reads on where it was.
+TEST(Scanner, ASharedReaderOfAFileThatShrinksKeepsError100) {
+  ScratchDirectory dir;
+  WriteFile("short.rtf", std::string(100000, 'x') + std::string(100000, 'y'));
+  TByteFile file, shared;
+  int failed = 0;
+  ASSERT_EQ(OpenByteFile(file, "short.rtf", false), 0);
+  ShareByteFile(shared, file, &failed);
+  SeekTo(shared, 150000);
+  EXPECT_EQ(PeekAt(shared, 0), 'y');
+  EXPECT_EQ(failed, 0);
+  std::filesystem::resize_file("short.rtf", 120000);
+  SeekTo(shared, 130000);
+  EXPECT_TRUE(Buffered(shared).empty());
+  EXPECT_EQ(failed, 100);
+  EXPECT_TRUE(AtEnd(shared));
+  SeekTo(file, 99999);
+  EXPECT_EQ(Buffered(file).substr(0, 2), "xy");
+  CloseByteFile(file);
+}
+
 }  // namespace
 }  // namespace vandrix::test

@@ -23,6 +23,12 @@ struct TByteFile {
   std::unique_ptr<unsigned char[]> Buffer{new unsigned char[Capacity]};
   std::int64_t BufferStart = 0;  // file position of Buffer[0]
   std::size_t BufferLength = 0;
+  // A reader that shares the handle with readers on other threads
+  // (ShareByteFile) reads at its position without the handle's own; a read
+  // that fails, or finds the file shorter than its size, ends this reader
+  // there and keeps the error in *Failed for its owner to report after the
+  // threads, rather than ending the process on one of them.
+  int *Failed = nullptr;
 };
 
 // Reads `handle`, a file open for reading, from its start; the handle stays
@@ -33,6 +39,10 @@ void AttachByteFile(TByteFile &file, platform::FileHandle handle);
 // number, with nothing opened on error. CloseByteFile closes it.
 int OpenByteFile(TByteFile &file, const std::string &path, bool forWriting);
 void CloseByteFile(TByteFile &file);
+
+// A reader of the file that `of` reads, with a buffer of its own, for
+// another thread; `failed` is where it keeps its error.
+void ShareByteFile(TByteFile &reader, const TByteFile &of, int *failed);
 
 inline bool AtEnd(const TByteFile &file) { return file.Position >= file.Size; }
 inline void SeekTo(TByteFile &file, std::int64_t position) { file.Position = position; }

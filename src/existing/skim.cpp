@@ -95,9 +95,11 @@ TSkimBytes BytesAt(TByteFile &file, std::int64_t stopAt) {
 
 }  // namespace
 
-void Skim(TByteFile &file, TSkimRun &run, std::int64_t tail) {
-  const std::int64_t stopAt = file.Size - tail;
-  while (file.Position < stopAt) {
+void Skim(TByteFile &file, TSkimRun &run, std::int64_t tail) { SkimTo(file, run, file.Size - tail); }
+
+void SkimTo(TByteFile &file, TSkimRun &run, std::int64_t stopAt) {
+  // A reader that a failed read has ended (TByteFile::Failed) ends the skim.
+  while (file.Position < stopAt && !AtEnd(file)) {
     TSkimEnd end = SkimBuffer(BytesAt(file, stopAt), run);
     file.Position += static_cast<std::int64_t>(end.At);
     if (end.How == TSkimHow::Stopped) return;

@@ -5,7 +5,8 @@
 // It stops, at the token that does it, on a "}" that would take the depth
 // below the Floor, on a "{" at the Floor as OpenStop says, on "\binN" with
 // data, on a word longer than the reader's buffer, and where fewer than
-// `tail` bytes are left.
+// `tail` bytes are left (SkimTo: at `stopAt`): there it stops at the first
+// token that starts at or past that place, its position at or past it.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,6 @@
 namespace vandrix {
 
 void Skim(TByteFile &file, TSkimRun &run, std::int64_t tail);
+void SkimTo(TByteFile &file, TSkimRun &run, std::int64_t stopAt);
 
 }  // namespace vandrix
