@@ -124,4 +124,12 @@ inline void CountNumber(TNumbers &numbers, const TToken &token) {
   }
 }
 
+// The numbers of `more`, counted elsewhere, counted in `numbers` too.
+inline void AddNumbers(TNumbers &numbers, const TNumbers &more) {
+  numbers.Fonts.Used |= more.Fonts.Used;
+  if (more.Fonts.Highest > numbers.Fonts.Highest) numbers.Fonts.Highest = more.Fonts.Highest;
+  if (more.HighestShapeId > numbers.HighestShapeId) numbers.HighestShapeId = more.HighestShapeId;
+  if (more.HighestShapeZ > numbers.HighestShapeZ) numbers.HighestShapeZ = more.HighestShapeZ;
+}
+
 }  // namespace vandrix

@@ -2,7 +2,9 @@
 
 #include "existing/places.h"
 #include "existing/skim.h"
+#include "existing/skim_chunks.h"
 #include "existing/tokens.h"
+#include "platform/platform.h"
 
 namespace vandrix {
 namespace {
@@ -59,6 +61,7 @@ struct TReader {
   TColorReader Colors;
   TPlaces Places;
   TNumbers Numbers;
+  TChunkPass *Chunks = nullptr;  // the chunks that threads skim, for a pass that is shared
 };
 
 TGroup *Innermost(TReader &r) {
@@ -272,7 +275,11 @@ bool SkimWhatOnlyCounts(TByteFile &file, TReader &r) {
   TOpenStop stop = r.Depth != 1 ? TOpenStop::None : FirstPlacesFound(r.Places) ? TOpenStop::Table : TOpenStop::Every;
   TSkimRun run{r.Depth, r.Depth, stop, {SeeNumber, &r.Numbers}};
   std::int64_t from = file.Position;
-  Skim(file, run, SkimTail);
+  if (r.Chunks != nullptr) {
+    SkimByChunks(file, run, *r.Chunks, r.Numbers);
+  } else {
+    Skim(file, run, SkimTail);
+  }
   r.Depth = run.Depth;
   return file.Position != from;
 }
@@ -330,12 +337,26 @@ void Gather(TReader &r, TDocumentStructure &s) {
 
 }  // namespace
 
-TDocumentStructure ReadDocumentStructure(TByteFile &file) {
+TPassSharing SharingFor(std::int64_t size) {
+  if (size < SharedPassFrom) return {};
+  int processors = platform::ProcessorCount();
+  if (processors < 2) return {};
+  return {processors < MostPassThreads ? processors : MostPassThreads, SharedChunkBytes};
+}
+
+TDocumentStructure ReadDocumentStructure(TByteFile &file) { return ReadDocumentStructure(file, SharingFor(file.Size)); }
+
+TDocumentStructure ReadDocumentStructure(TByteFile &file, const TPassSharing &sharing) {
   TDocumentStructure s;
   s.Size = file.Size;
   s.Start = FindDocumentStart(file);
   SeekTo(file, s.Start < 0 ? 0 : s.Start);
   TReader r;
+  TChunkPass chunks;
+  if (sharing.ChunkBytes > 0 && file.Size > SkimTail) {
+    StartChunkPass(chunks, file, sharing.ChunkBytes, sharing.Threads < 1 ? 1 : sharing.Threads, SkimTail);
+    r.Chunks = &chunks;
+  }
   TFileEnd end;
   TToken t;
   while (NextToken(file, t)) {

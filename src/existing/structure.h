@@ -48,6 +48,24 @@ struct TDocumentStructure {
 // Reads the whole file; its position is left at the end.
 TDocumentStructure ReadDocumentStructure(TByteFile &file);
 
+// How the pass is shared among threads: on Threads of them, skimming the
+// file in chunks of ChunkBytes (skim_chunks.h), with the same outcome
+// whatever the two; ChunkBytes 0 is the pass on the calling thread alone.
+struct TPassSharing {
+  int Threads = 1;
+  std::int64_t ChunkBytes = 0;
+};
+TDocumentStructure ReadDocumentStructure(TByteFile &file, const TPassSharing &sharing);
+
+// A document of SharedPassFrom bytes or more is read on up to
+// MostPassThreads threads, as many as there are processors, in chunks of
+// SharedChunkBytes; a smaller one, and any on one processor, on the calling
+// thread alone, where threads would cost more than they save.
+inline constexpr std::int64_t SharedPassFrom = std::int64_t{16} << 20;
+inline constexpr int MostPassThreads = 8;
+inline constexpr std::int64_t SharedChunkBytes = std::int64_t{1} << 20;
+TPassSharing SharingFor(std::int64_t size);
+
 // The left and top margins of the document that starts at `start`: its
 // \marglN and \margtN of the document's own level, which stand among the
 // document's formatting, before its first text; else the RTF format's
