@@ -8,6 +8,7 @@
 
 #include <psapi.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 /* Every ordinal called with the stack counter: each removes its slots. */
@@ -267,6 +268,61 @@ static const char *document_over_2_gib(const vandrix_api *api) {
   return NULL;
 }
 
+/* A document large enough for Open to read it on several threads (past
+ * 16 MiB) gets what the same document with its text once gets: the
+ * entries in its tables, the content before its closing brace, which
+ * more bytes follow, and a new font numbered past those of its text. */
+static const char *large_document_read_on_threads(const vandrix_api *api) {
+  static const char head[] = "{\\rtf1\\ansi\r\n{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\r\n";
+  static const char body[] =
+      "{\\pard\\f7 text {\\b bold} \\{no group\\} \\\\\\par}{\\shp{\\*\\shpinst\\shplid42\\shpz9 x}}\r\n";
+  static const char end[] = "}\r\n{\\*\\f3 after the closing brace}\r\n";
+  static const char *const names[] = {"small.rtf", "large.rtf"};
+  const size_t length = sizeof body - 1, copies = (20u << 20) / length + 1;
+  static char block[1000 * (sizeof body - 1)];
+  char *small = NULL, *large = NULL, *at;
+  long small_size = 0, large_size = 0;
+  size_t i, before, after;
+  DWORD written;
+  HANDLE file;
+  int ok;
+  put_file("small.rtf", head);
+  file = CreateFileA("small.rtf", FILE_APPEND_DATA, 0, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE && WriteFile(file, body, (DWORD)length, &written, NULL) &&
+         WriteFile(file, end, sizeof end - 1, &written, NULL));
+  CloseHandle(file);
+  for (i = 0; i < sizeof block / length; ++i) memcpy(block + i * length, body, length);
+  put_file("large.rtf", head);
+  file = CreateFileA("large.rtf", FILE_APPEND_DATA, 0, NULL, OPEN_EXISTING, 0, NULL);
+  EXPECT(file != INVALID_HANDLE_VALUE);
+  for (i = 0; i < copies; i += sizeof block / length) {
+    size_t n = copies - i < sizeof block / length ? copies - i : sizeof block / length;
+    EXPECT(WriteFile(file, block, (DWORD)(n * length), &written, NULL));
+  }
+  EXPECT(WriteFile(file, end, sizeof end - 1, &written, NULL));
+  CloseHandle(file);
+  for (i = 0; i < 2; ++i) {
+    api->Open(names[i], 0, 0, 0, 0, 0);
+    api->WriteText(0, 0, 0, 0, 12, api->GetColorID(9, 9, 9), 0, 100, 100, 2000, 400, "Courier New", "added");
+    api->WriteRect(100, 600, 2000, 400, 0, 0, 0);
+    api->Save();
+  }
+  EXPECT(read_whole("small.rtf", &small, &small_size) && read_whole("large.rtf", &large, &large_size));
+  at = strstr(small, body);
+  ok = at != NULL && (size_t)large_size == (size_t)small_size + (copies - 1) * length;
+  if (ok) {
+    before = (size_t)(at - small);
+    after = (size_t)small_size - before - length;
+    ok = memcmp(large, small, before) == 0 && memcmp(large + large_size - after, at + length, after) == 0;
+    for (i = 0; ok && i < copies; ++i) ok = memcmp(large + before + i * length, body, length) == 0;
+  }
+  ok = ok && strstr(small, "\\red9\\green9\\blue9;") != NULL && strstr(small, "{\\f8 Courier New}") != NULL;
+  free(small);
+  free(large);
+  DeleteFileA("large.rtf");
+  return ok ? NULL : "the large document got other insertions than the small one";
+}
+
 /* SetTextEncoding, by its name: the shared scenarios' table of functions
  * predates it. */
 typedef int32_t(VANDRIX_CALL *set_text_encoding_function)(int32_t);
@@ -415,6 +471,7 @@ const vandrix_scenario windows_cases[] = {
     {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
     {"win_replaced_document_keeps_its_file", "kept.rtf", 0, replaced_document_keeps_its_file},
     {"win_document_over_2_gib", "big.rtf", 0, document_over_2_gib},
+    {"win_large_document_read_on_threads", "small.rtf", 0, large_document_read_on_threads},
     {"win_utf8_file_names", "unused.rtf", 0, utf8_file_names},
     {"win_code_page_file_names", "unused.rtf", 0, code_page_file_names},
     {"win_ill_formed_name_opens_nothing", "unused.rtf", 0, ill_formed_name_opens_nothing},
