@@ -60,8 +60,11 @@ TDocumentStructure ReadDocumentStructure(TByteFile &file, const TPassSharing &sh
 // A document of SharedPassFrom bytes or more is read on up to
 // MostPassThreads threads, as many as there are processors, in chunks of
 // SharedChunkBytes; a smaller one, and any on one processor, on the calling
-// thread alone, where threads would cost more than they save.
-inline constexpr std::int64_t SharedPassFrom = std::int64_t{16} << 20;
+// thread alone. From 8 MiB on, eight threads save 40 % of the time or more
+// (three quarters of it at 256 MiB); at 4 MiB they save a fifth at best,
+// which starting them on a busy machine may cost (bench/RESULTS.md, the
+// open pass).
+inline constexpr std::int64_t SharedPassFrom = std::int64_t{8} << 20;
 inline constexpr int MostPassThreads = 8;
 inline constexpr std::int64_t SharedChunkBytes = std::int64_t{1} << 20;
 TPassSharing SharingFor(std::int64_t size);

@@ -269,7 +269,7 @@ static const char *document_over_2_gib(const vandrix_api *api) {
 }
 
 /* A document large enough for Open to read it on several threads (past
- * 16 MiB) gets what the same document with its text once gets: the
+ * 8 MiB) gets what the same document with its text once gets: the
  * entries in its tables, the content before its closing brace, which
  * more bytes follow, and a new font numbered past those of its text. */
 static const char *large_document_read_on_threads(const vandrix_api *api) {
