@@ -44,6 +44,11 @@ void SkimWindowPart(TChunkPass &pass, int index) {
 // The window from chunk `first` on, skimmed on the pass's threads; an error
 // of theirs is reported here, on the calling thread.
 void SkimWindow(TChunkPass &pass, std::int64_t first) {
+  if (pass.Readers.empty()) {  // made for the first window: a pass that skims little needs none
+    pass.Readers.resize(static_cast<std::size_t>(pass.Threads));
+    pass.Failed.assign(pass.Readers.size(), 0);
+    for (std::size_t k = 0; k < pass.Readers.size(); ++k) ShareByteFile(pass.Readers[k], *pass.File, &pass.Failed[k]);
+  }
   std::int64_t left = (pass.StopAt - 1) / pass.ChunkBytes + 1 - first;
   std::size_t count = pass.NextWindow < static_cast<std::uint64_t>(left) ? pass.NextWindow : static_cast<std::size_t>(left);
   pass.Window.resize(count);
@@ -134,15 +139,14 @@ bool PassesWhole(const TChunkSkim &chunk, const TSkimRun &run) {
 }
 
 void StartChunkPass(TChunkPass &pass, const TByteFile &file, std::int64_t chunkBytes, int threads, std::int64_t tail) {
+  pass.File = &file;
   pass.ChunkBytes = chunkBytes;
   pass.Threads = threads;
   pass.StopAt = file.Size - tail;
   pass.NextWindow = static_cast<std::size_t>(threads) < MostInWindow ? static_cast<std::size_t>(threads) : MostInWindow;
   pass.Window.clear();
   pass.Readers.clear();
-  pass.Readers.resize(static_cast<std::size_t>(threads));
-  pass.Failed.assign(static_cast<std::size_t>(threads), 0);
-  for (std::size_t k = 0; k < pass.Readers.size(); ++k) ShareByteFile(pass.Readers[k], file, &pass.Failed[k]);
+  pass.Failed.clear();
 }
 
 void SkimByChunks(TByteFile &file, TSkimRun &run, TChunkPass &pass, TNumbers &numbers) {

@@ -51,9 +51,11 @@ void SkimChunk(TByteFile &file, std::int64_t start, std::int64_t end, TChunkSkim
 // would skim on to the chunk's End without stopping.
 bool PassesWhole(const TChunkSkim &chunk, const TSkimRun &run);
 
-// The pass's chunks: their grid, the threads that skim them, the window
-// skimmed last and the readers of the file, one a thread.
+// The pass's chunks: the file, their grid, the threads that skim them, the
+// window skimmed last and the readers of the file, one a thread, made for
+// the first window.
 struct TChunkPass {
+  const TByteFile *File = nullptr;
   std::int64_t ChunkBytes = 0;
   int Threads = 1;
   std::int64_t StopAt = 0;     // no chunk reaches past it: the skim's tail is read token by token
