@@ -22,9 +22,13 @@ page and, where the reader gives places, within a point of its place),
 "moved" (shown, but on another page or away from its place: only the
 readers of views.py tell it) or "no". What each reader must show of each
 format is the table EXPECTED below, which the README's reader tables
-repeat; the stage prints the tables it measured and fails where they
-differ. The pages it looked at are left in WORK/png, what the other readers
-wrote in WORK/FORMAT/READER.
+repeat (checked too); the stage prints the tables it measured and fails
+where they differ. The pages it looked at are left in WORK/png, what the
+other readers wrote in WORK/FORMAT/READER.
+
+Two checks of views.py itself: it must find in the ODT that LibreOffice
+writes of the standard documents what LibreOffice's PDF shows, and in what
+the other readers make of fallbacks.rtf what FALLBACKS says.
 """
 
 import os
@@ -233,6 +237,72 @@ def measure_view(view, rtf, document, old_lines=None):
     return {row: value for row, value in values.items() if row in ALL and value != "no"}
 
 
+# What the readers of views.py show of fallbacks.rtf, beside this file: the
+# forms that readers which pass over drawing shapes may take instead, each
+# element in fallbacks.txt (as the host writes its manifests): a text box's
+# {\shprslt} with a positioned paragraph of its text (colour \cf, fill
+# \cbpat), a picture's {\shprslt} with the picture, a positioned paragraph
+# of its own, a highlighted word and a text after a page break. It shows
+# that each reader's driver finds what the reader shows: texts, colours,
+# fills, pictures, places and pages.
+FALLBACKS = {
+    "pandoc": {"result": "yes", "picture": "yes", "paragraph": "yes", "page two": "moved"},
+    "unrtf": {"result": "yes", "result colour": "yes", "picture": "yes", "paragraph": "yes",
+              "paragraph colour": "yes", "highlight": "yes", "page two": "yes"},
+    # In the page's flow: the first paragraph alone stands in its place.
+    "rtf.js": {"result": "yes", "result colour": "yes", "picture": "moved", "paragraph": "moved",
+               "paragraph colour": "moved", "highlight": "moved", "page two": "moved"},
+    # No {\shprslt} text, but every picture; a positioned paragraph as a
+    # paragraph of the text, with its colours.
+    "Calligra Words": {"picture": "yes", "paragraph": "yes", "paragraph colour": "yes", "paragraph fill": "yes",
+                       "page two": "moved"},
+}
+
+
+def check_fallbacks(checks, viewers, work, record):
+    """Each reader of views.py shows fallbacks.rtf as FALLBACKS says."""
+    rtf = os.path.join(work, "fallbacks.rtf")
+    shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fallbacks.rtf"), rtf)
+    shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fallbacks.txt"),
+                    os.path.join(work, "fallbacks.txt"))
+    elements = manifest(rtf)
+    names = list(dict.fromkeys(e["name"] for e in elements))
+    width = max(len(n) for n in names)
+    print(f"{'fallbacks.rtf:':{width}}  " + "  ".join(f"{r:9}" for r in viewers.of))
+    got = {reader: {} for reader in viewers.of}
+    for reader, view_of in viewers.of.items():
+        view = view_of(rtf, os.path.join(work, reader))
+        for e in elements:
+            got[reader][e["name"]] = view.shows(e, elements)
+    differences = []
+    for name in names:
+        marks = []
+        for reader in viewers.of:
+            value, want = got[reader][name], FALLBACKS[reader].get(name, "no")
+            marks.append(f"{value + ('' if value == want else ' (!)'):{max(9, len(reader))}}")
+            if value != want:
+                differences.append(f"{reader}: {name}: {value}, the table says {want}")
+        print(f"{name:{width}}  " + "  ".join(marks))
+    end_table(checks, "fallbacks.rtf", len(names) * len(viewers.of), differences, record)
+
+
+def check_odt(checks, office, rtfs, work, record):
+    """views.py's reading of ODT, on the ODT that LibreOffice writes of the
+    standard format's documents, whose frames and shapes have their places:
+    it finds there what LibreOffice's PDF shows (but the old text, which
+    only the PDF's lines tell)."""
+    odts = office.convert(rtfs, "odt", work)
+    seen = {}
+    for rtf, odt in zip(rtfs, odts):
+        document = os.path.splitext(os.path.basename(rtf))[0]
+        seen.update(measure_view(views.OdtView(odt, margins(rtf)).view, rtf, document))
+    want = EXPECTED[("standard", "LibreOffice")]
+    differences = [f"{row[0]}: {row[1]}: {seen.get(row, 'no')}, LibreOffice's PDF {want[row]}" for row in ROWS
+                   if row != ("opened", "old text kept") and seen.get(row, "no") != want[row]]
+    end_table(checks, "LibreOffice's ODT of the standard documents, as views.py reads it",
+              len(ROWS) - 1, differences, record, "its PDF shows")
+
+
 def readme_tables(readme):
     """The reader tables of the README: (format, reader) -> row -> value. A
     table begins with a line | FORMAT | READER VERSION | ...."""
@@ -350,6 +420,10 @@ def check(checks, office, build, root, work, node_modules, record=False):
             f"{reader} {sum(measured[(form, reader)][row] == 'yes' for row in ELEMENT_ROWS)}" for reader in READERS))
     for note in notes:
         print(note)
+    check_odt(checks, office, [os.path.join(work, "standard", f"{doc}.rtf") for doc in ("elements", "pages", "opened")],
+              os.path.join(work, "odt"), record)
+    os.makedirs(os.path.join(work, "fallbacks"))
+    check_fallbacks(checks, viewers, os.path.join(work, "fallbacks"), record)
     print("reader times: " + ", ".join(f"{reader} {seconds:.1f} s" for reader, seconds in took.items()))
     print(f"reader checks took {time.monotonic() - started:.1f} s; pages in {pngs}")
     end_table(checks, "the element table", len(ROWS) * len(FORMATS) * len(READERS), differences, record,
