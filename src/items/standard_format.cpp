@@ -73,17 +73,48 @@ constexpr char PictureType[] = "{\\sp{\\sn shapeType}{\\sv 75}}";
 constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 
-constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
-                                    Room(NoLine) + Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}}");
+// The box once more as a paragraph, {\shprslt ...}: the shape's result,
+// which readers that pass over drawing objects show in its place, and
+// readers that draw the shape pass over. It is framed where the shape
+// stands, as wide and exactly as high, and its text formatted as in the
+// shape. It names no fill: a fill would take an entry of the colour table,
+// moving the indexes of the host's later colours, and no reader that shows
+// the result paints a paragraph's background.
+constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
+                                     4 * NumberRoom + TextFormattingRoom + Room("\\par\\pard\\plain}");
+
+char *PutFallback(char *p, const TRTF &doc, const TTextBox &box, const TMeasuredText &text) {
+  const TEdges &e = box.Edges;
+  std::int64_t x = e.Left, y = e.Top;
+  p = PutLiteral(p, "{\\shprslt\\pard\\plain");
+  if (doc.IsNew) {
+    p = PutLiteral(p, "\\phmrg\\pvmrg");
+  } else {
+    p = PutLiteral(p, "\\phpg\\pvpg");  // from the page's edge, as the shape (PutStart)
+    x += doc.Opened.MarginLeft;
+    y += doc.Opened.MarginTop;
+  }
+  p = PutDecimal(PutText(p, x < 0 ? "\\posnegx" : "\\posx"), x);
+  p = PutDecimal(PutText(p, y < 0 ? "\\posnegy" : "\\posy"), y);
+  // A box of no width or height leaves the paragraph its natural size.
+  if (e.Right > e.Left) p = PutDecimal(PutLiteral(p, "\\absw"), e.Right - e.Left);
+  if (e.Bottom > e.Top) p = PutDecimal(PutLiteral(p, "\\absh-"), e.Bottom - e.Top);
+  p = PutHostText(PutTextFormatting(p, box), text);
+  return PutLiteral(p, "\\par\\pard\\plain}");
+}
+
+constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") + Room(NoLine) +
+                                    Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}") + FallbackRoom + Room("}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room), doc, box.Edges);
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + 2 * text.Room), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   p = PutTextFormatting(p, box);
-  CommitItem(doc, PutLiteral(PutHostText(p, text), "\\par}}}"));
+  p = PutLiteral(PutHostText(p, text), "\\par}}");
+  CommitItem(doc, PutLiteral(PutFallback(p, doc, box, text), "}"));
 }
 
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
@@ -128,8 +159,22 @@ void Picture(TRTF &doc, const TPicture &picture) {
 // text (AbiWord) breaks the page only at a paragraph's end.
 void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page\\par")), "\\page\\par")); }
 
+// The break before what is added to an opened document. After an old last
+// paragraph that has ended, it stands in a paragraph of its own whose lines
+// are one twip high (\sl-1), so that it fits on the old last page even when
+// that page is full: a paragraph of normal height would go to a page of its
+// own first, and the break after it make one more. \pard\plain then gives
+// the shapes' paragraph, and their text, the plain state again. Where the
+// old paragraph may go on, the break ends it instead, leaving its lines as
+// they are.
+constexpr char BreakAfterParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
+void OpeningPageBreak(TRTF &doc, bool afterParagraph) {
+  if (!afterParagraph) return PageBreak(doc);
+  CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakAfterParagraph)), BreakAfterParagraph));
+}
+
 }  // namespace
 
-const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak};
 
 }  // namespace vandrix
