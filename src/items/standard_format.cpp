@@ -1,7 +1,8 @@
 // The standard format, format 1: drawing objects as the RTF format's
 // documentation writes them, which word processors show as the host asked.
 // Every shape carries its shapeType and its properties directly in
-// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, a line is a
+// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, and once
+// more in the shape's result for readers that skip drawing objects; a line is a
 // line shape, a picture is a picture frame with the picture in "pib". Each
 // shape gets its own \shplid and \shpz, in call order, above those that the
 // document already uses. Host text keeps its control words; its bytes at or
