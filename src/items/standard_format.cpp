@@ -156,22 +156,25 @@ void Picture(TRTF &doc, const TPicture &picture) {
   CommitPicture(doc, p, picture.File);
 }
 
-// The break ends its paragraph: a reader that keeps shapes apart from the
-// text (AbiWord) breaks the page only at a paragraph's end.
-void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page\\par")), "\\page\\par")); }
+// A page break stands in a paragraph of its own, after the paragraph of the
+// shapes before it, which it ends: LibreOffice puts shapes whose paragraph
+// holds a \page on the page after it, and AbiWord breaks a page that holds
+// nothing but shapes only at a paragraph's end. The break's paragraph has
+// lines one twip high (\sl-1), so that it fits on a page that is full: a
+// paragraph of normal height would go to a page of its own first, and the
+// break after it make one more. \pard\plain then gives the next shapes'
+// paragraph, and their text, the plain state again.
+constexpr char BreakParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
+void PageBreak(TRTF &doc) {
+  CommitItem(doc, PutLiteral(PutLiteral(ReserveItem(doc, Room("\\par") + Room(BreakParagraph)), "\\par"), BreakParagraph));
+}
 
-// The break before what is added to an opened document. After an old last
-// paragraph that has ended, it stands in a paragraph of its own whose lines
-// are one twip high (\sl-1), so that it fits on the old last page even when
-// that page is full: a paragraph of normal height would go to a page of its
-// own first, and the break after it make one more. \pard\plain then gives
-// the shapes' paragraph, and their text, the plain state again. Where the
-// old paragraph may go on, the break ends it instead, leaving its lines as
-// they are.
-constexpr char BreakAfterParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
+// The break before what is added to an opened document needs no paragraph
+// end of its own after old text that has ended its last paragraph: an empty
+// paragraph of normal height would stand there.
 void OpeningPageBreak(TRTF &doc, bool afterParagraph) {
   if (!afterParagraph) return PageBreak(doc);
-  CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakAfterParagraph)), BreakAfterParagraph));
+  CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakParagraph)), BreakParagraph));
 }
 
 }  // namespace
