@@ -6,7 +6,7 @@
 BUILD holds the built library, `report` and the hosts
 `tests/vandrix_every_item`, `tests/vandrix_placed_elements` and
 `vandrix_languages`; WORK is made anew; NODE_MODULES holds rtf.js
-(package.json beside this file names it). Three sets of checks, each printed
+(package.json beside this file names it). Four sets of checks, each printed
 as it runs (readers.py holds what they share):
 
 - written.py: the classic format's documents, the demo's among them, and
@@ -15,6 +15,9 @@ as it runs (readers.py holds what they share):
 - elements.py: every element of both formats as LibreOffice, AbiWord,
   pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
   that the README quotes and checked against them (in WORK/elements);
+- new_page.py: Open with NewPage on letters whose last page has room, is
+  full in either reader, or ends in a paragraph that never ends: exactly
+  one page more in LibreOffice and AbiWord (in WORK/new_page);
 - languages.py: strings in a dozen scripts that a host writes in UTF-8
   mode, in new and opened documents of both formats, as LibreOffice and
   AbiWord show them, printed as a table and checked against the one it
@@ -33,6 +36,7 @@ import time
 
 import elements
 import languages
+import new_page
 import written
 from readers import Checks, Failure, Office, use_fonts
 
@@ -57,6 +61,7 @@ def main():
     parts = [
         ("the written documents", lambda d: written.check(checks, office, build, root, d), "documents"),
         ("the element table", lambda d: elements.check(checks, office, build, root, d, node_modules, args.record), "elements"),
+        ("the new pages", lambda d: new_page.check(checks, office, build, d), "new_page"),
         ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
     ]
     for what, part, folder in parts:

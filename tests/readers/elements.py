@@ -91,22 +91,34 @@ EXPECTED = {
         ("elements", "text"), ("elements", "text colour"), ("pages", "page one"),
         ("opened", "old text kept"), ("opened", "added text")}),
 }
+
 # pandoc, unrtf and rtf.js pass over every shape, \*\shpinst a destination
-# they do not know, and show the old text of the opened letter; unrtf
-# writes a page break as <hr>. rtf.js takes \uN wherever it stands, so the
-# 1251 text, written as \uN in the shape's text, shows in the flow of the
-# page, not at its place. Calligra Words shows no shape's text but every
-# picture, in the flow (as a character, a place the ODT does not give), and
-# marks no page breaks.
+# they do not know, but show a text box's result (\shprslt), which the
+# standard format writes: its text, and unrtf and rtf.js its colour (\cf),
+# not where it stands (\posx, \posy): rtf.js lays it out in the page's
+# flow, where only the first box stands in its place, and pandoc and
+# rtf.js mark no page breaks. unrtf garbles the 1251 text, written as \uN
+# after \uc0, taking the character after each \uN for its fallback byte;
+# rtf.js takes \uN wherever it stands, so the 1251 text shows twice, from
+# the shape's text too. All three show the old text of the opened letter.
+# Calligra Words shows no shape's text nor its result, but every picture,
+# in the text's flow (as a character, a place that the ODT does not give),
+# and marks no page breaks.
 UNSHAPED = {("elements", "no format words as text"), ("opened", "old text kept"),
             ("opened", "no format words as text")}
+RESULTS = {("elements", "text"), ("pages", "page one"), ("opened", "added text")}
+COLOURS = {("elements", "text colour")}
 PICTURES = {("elements", "picture"), ("opened", "picture")}
 for form in FORMATS.values():
-    EXPECTED[(form, "pandoc")] = cells(yes=UNSHAPED)
-    EXPECTED[(form, "unrtf")] = cells(yes=UNSHAPED | {("pages", "2 pages")})
     EXPECTED[(form, "Calligra Words")] = cells(yes=UNSHAPED | PICTURES)
+EXPECTED[("classic", "pandoc")] = cells(yes=UNSHAPED)
+EXPECTED[("classic", "unrtf")] = cells(yes=UNSHAPED | {("pages", "2 pages")})
 EXPECTED[("classic", "rtf.js")] = cells(yes=UNSHAPED)
-EXPECTED[("standard", "rtf.js")] = cells(yes=UNSHAPED, moved={("elements", "1251 text")})
+EXPECTED[("standard", "pandoc")] = cells(yes=UNSHAPED | RESULTS | {("elements", "1251 text")},
+                                         moved={("pages", "page two")})
+EXPECTED[("standard", "unrtf")] = cells(yes=UNSHAPED | RESULTS | COLOURS | {("pages", "2 pages"), ("pages", "page two")})
+EXPECTED[("standard", "rtf.js")] = cells(yes=UNSHAPED | {("elements", "text"), ("pages", "page one")} | COLOURS,
+                                         moved={("elements", "1251 text"), ("pages", "page two"), ("opened", "added text")})
 
 FORMAT_WORDS = re.compile(r"fillColor|fline|fLine|lineColor|lineWidth|fillType|fillBlip|shapeType|shptxt|shpinst|"
                           r"fcharset|fnil|pngblip|\\[a-z]+")
