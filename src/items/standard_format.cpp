@@ -78,7 +78,8 @@ constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 // which readers that pass over drawing objects show in its place, and
 // readers that draw the shape pass over. It is framed where the shape
 // stands, as wide and exactly as high, and its text formatted as in the
-// shape. It names no fill: a fill would take an entry of the colour table,
+// shape (its characters beyond ASCII with a byte for readers that skip
+// \uN, host_text.h). It names no fill: a fill would take an entry of the colour table,
 // moving the indexes of the host's later colours, and no reader that shows
 // the result paints a paragraph's background.
 constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
@@ -109,13 +110,14 @@ constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + 2 * text.Room), doc, box.Edges);
+  TMeasuredText result = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::ResultText);
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room + result.Room), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   p = PutTextFormatting(p, box);
   p = PutLiteral(PutHostText(p, text), "\\par}}");
-  CommitItem(doc, PutLiteral(PutFallback(p, doc, box, text), "}"));
+  CommitItem(doc, PutLiteral(PutFallback(p, doc, box, result), "}"));
 }
 
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +

@@ -97,9 +97,9 @@ EXPECTED = {
 # standard format writes: its text, and unrtf and rtf.js its colour (\cf),
 # not where it stands (\posx, \posy): rtf.js lays it out in the page's
 # flow, where only the first box stands in its place, and pandoc and
-# rtf.js mark no page breaks. unrtf garbles the 1251 text, written as \uN
-# after \uc0, taking the character after each \uN for its fallback byte;
-# rtf.js takes \uN wherever it stands, so the 1251 text shows twice, from
+# rtf.js mark no page breaks. The result's characters beyond ASCII are
+# \uN with a byte after each (\uc1), which unrtf passes over whatever \uc
+# says (the shape's own text, \uc0 and no byte, it garbles); rtf.js takes \uN wherever it stands, so the 1251 text shows twice, from
 # the shape's text too. All three show the old text of the opened letter.
 # Calligra Words shows no shape's text nor its result, but every picture,
 # in the text's flow (as a character, a place that the ODT does not give),
@@ -116,7 +116,8 @@ EXPECTED[("classic", "unrtf")] = cells(yes=UNSHAPED | {("pages", "2 pages")})
 EXPECTED[("classic", "rtf.js")] = cells(yes=UNSHAPED)
 EXPECTED[("standard", "pandoc")] = cells(yes=UNSHAPED | RESULTS | {("elements", "1251 text")},
                                          moved={("pages", "page two")})
-EXPECTED[("standard", "unrtf")] = cells(yes=UNSHAPED | RESULTS | COLOURS | {("pages", "2 pages"), ("pages", "page two")})
+EXPECTED[("standard", "unrtf")] = cells(yes=UNSHAPED | RESULTS | COLOURS | {("elements", "1251 text"), ("pages", "2 pages"),
+                                                                          ("pages", "page two")})
 EXPECTED[("standard", "rtf.js")] = cells(yes=UNSHAPED | {("elements", "text"), ("pages", "page one")} | COLOURS,
                                          moved={("elements", "1251 text"), ("pages", "page two"), ("opened", "added text")})
 
