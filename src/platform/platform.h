@@ -120,8 +120,9 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
 // The size of the blocks that `to`, an empty file beside `from`, can share
 // with `from`: where the file system shares blocks between files, one block
 // of `from` is shared into `to`, which is then emptied again, and the size
-// is the file system's block size (st_blksize); elsewhere, or when `from`
-// is shorter than a block, 0. An error is the emptying's alone.
+// is the first that the file system takes of 4096 and the block size it
+// gives the file (st_blksize), where that is larger; elsewhere, or when
+// `from` is shorter than a block, 0. An error is the emptying's alone.
 int ShareBlockSize(FileHandle from, FileHandle to, std::int64_t &size);
 
 // Appends `size` bytes of `from`, read at `offset`, at the position of `to`

@@ -421,13 +421,18 @@ int ShareBlockSize(FileHandle from, FileHandle to, std::int64_t &size) {
   size = 0;
   struct stat in, out;
   if (fstat(Fd(from), &in) != 0 || fstat(Fd(to), &out) != 0) return 0;
-  std::int64_t block = out.st_blksize > 0 ? out.st_blksize : 4096;
-  if (in.st_size < block) return 0;
-  // Any failure of the trial is a file system that does not share: the
-  // copy that follows meets a real fault for itself.
-  if (CloneRange(Fd(from), 0, static_cast<off_t>(block), Fd(to), 0) != 0) return 0;
-  if (ftruncate(Fd(to), 0) != 0) return ErrorNumber(errno, "");
-  size = block;
+  // A page first, which most file systems take, then the size that the
+  // system prefers for the file where it is another (a larger block).
+  const std::int64_t tried[] = {4096, out.st_blksize > 4096 ? static_cast<std::int64_t>(out.st_blksize) : 0};
+  for (std::int64_t block : tried) {
+    if (block == 0 || in.st_size < block) continue;
+    // A failed trial is a file system that does not share: the copy that
+    // follows meets a real fault for itself.
+    if (CloneRange(Fd(from), 0, static_cast<off_t>(block), Fd(to), 0) != 0) continue;
+    if (ftruncate(Fd(to), 0) != 0) return ErrorNumber(errno, "");
+    size = block;
+    return 0;
+  }
   return 0;
 }
 
