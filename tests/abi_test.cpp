@@ -127,9 +127,15 @@ TEST_P(BadInput, BehavesAsTheRulesSay) {
     case After::Unchanged:
       EXPECT_TRUE(SameBytes(ReadFile(c.document), c.unchanged));
       break;
-    case After::AsExpected:
-      EXPECT_TRUE(SameAsExpected(Elided(ReadFile(c.document)), "abi/" + CaseName(c.what) + ".rtf"));
+    case After::AsExpected: {
+      // A large document's old text may be shared with the old file, behind
+      // line ends that the reference file has not.
+      std::string name = "abi/" + CaseName(c.what) + ".rtf";
+      std::string saved = Elided(ReadFile(c.document));
+      if (fs::exists(fs::path(VANDRIX_EXPECTED_DIR) / name)) saved = WithoutSharingPadding(saved, Expected(name));
+      EXPECT_TRUE(SameAsExpected(saved, name));
       break;
+    }
   }
   // A document may itself bear a scratch file's name; nothing else may.
   std::string own = fs::exists(c.document) && std::string(c.document).rfind(".vandrix-", 0) == 0
@@ -381,12 +387,23 @@ const Export Exports[] = {
      [](const Args &a) -> std::int64_t {
        return WriteText(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], nullptr, "t");
      },
-     [](const Args &a, Format) {
-       return Edges(a[7], a[8], Sum32(a[7], a[9]), Sum32(a[8], a[10])) +
-              std::vector<Promise>{Flag("ul", U16(a[0]) != 0), Flag("b", U16(a[1]) != 0), Flag("i", U16(a[2]) != 0),
-                                   Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2),
-                                   WordIf("fs", a[4] != 0, Sum32(a[4], a[4])), WordIf("cf", a[5] != 0, a[5]),
-                                   PropertyIf("fillColor", a[6] != 0, a[6]), Absent("f")};
+     [](const Args &a, Format format) {
+       std::int64_t left = a[7], top = a[8], right = Sum32(a[7], a[9]), bottom = Sum32(a[8], a[10]);
+       // The standard format writes the text twice, in the shape and in its
+       // result, a paragraph framed where the shape is.
+       int times = format == Standard ? 2 : 1;
+       std::vector<Promise> formatting = {
+           Flag("ul", U16(a[0]) != 0), Flag("b", U16(a[1]) != 0), Flag("i", U16(a[2]) != 0),
+           Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2), WordIf("fs", a[4] != 0, Sum32(a[4], a[4])),
+           WordIf("cf", a[5] != 0, a[5])};
+       for (Promise &p : formatting) p.values.resize(p.values.size() * times, p.values.empty() ? "" : p.values[0]);
+       bool standard = format == Standard;
+       return Edges(left, top, right, bottom) + formatting +
+              std::vector<Promise>{PropertyIf("fillColor", a[6] != 0, a[6]), Absent("f"),
+                                   WordIf("posx", standard && left >= 0, left), WordIf("posnegx", standard && left < 0, left),
+                                   WordIf("posy", standard && top >= 0, top), WordIf("posnegy", standard && top < 0, top),
+                                   WordIf("absw", standard && right > left, right - left),
+                                   WordIf("absh", standard && bottom > top, top - bottom)};
      },
      [](const Args &) -> std::int64_t { return 0; }},
     {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0}, true,

@@ -267,7 +267,7 @@ TEST(Paper, NamedInTheHeaderOfNewDocuments) {
   EXPECT_EQ(saved(0), "{\\rtf1\\ansicpg1251\r\n" + margins + "\\page\r\n}\r\n") << "no paper named before the call";
   EXPECT_EQ(SetPageSize(11906, 16838), 0);
   EXPECT_EQ(saved(0), "{\\rtf1\\ansicpg1251\r\n\\paperw11906\\paperh16838" + margins + "\\page\r\n}\r\n");
-  EXPECT_EQ(saved(1), "{\\rtf1\\ansi\\ansicpg1251\r\n\\paperw11906\\paperh16838" + margins + "\\page\\par\r\n}\r\n");
+  EXPECT_EQ(saved(1), "{\\rtf1\\ansi\\ansicpg1251\r\n\\paperw11906\\paperh16838" + margins + "\\par\\sl-1\\page\\par\\pard\\plain\r\n}\r\n");
   for (auto [width, height] : {std::pair{1439, 16838}, {11906, 31681}, {0, 0}, {-11906, 16838}, {31681, 1440}}) {
     EXPECT_EQ(SetPageSize(width, height), -1) << width << " x " << height;
   }

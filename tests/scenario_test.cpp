@@ -26,7 +26,7 @@ TEST_P(Scenario, WritesTheExpectedDocument) {
     EXPECT_EXIT(scenario.run(&Library), ::testing::ExitedWithCode(scenario.exit_code),
                 "^Error: Runtime error +" + std::to_string(scenario.exit_code) + " at [0-9A-F]{8}\n$");
   }
-  EXPECT_TRUE(SameBytes(ReadFile(dir.path() / scenario.document), Expected(std::string(scenario.name) + ".rtf")));
+  EXPECT_TRUE(SameAsExpected(ReadFile(dir.path() / scenario.document), std::string(scenario.name) + ".rtf"));
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
 }
 

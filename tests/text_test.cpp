@@ -109,6 +109,43 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\uc1\\u233\\'e9t\\u233\\'e9"}),
     [](const auto &info) { return std::string(info.param.what); });
 
+// A box's text once more, in the standard format's shape result: the same
+// characters, in {\uc1 runs whose \uN each have a byte after them, never
+// whole as \uN (unrtf takes the byte after a \uN as skipped whatever \uc
+// says, and AbiWord, which wants the whole form, passes over the result).
+struct ResultCase {
+  const char *what;
+  std::uint16_t host, document;
+  std::string text;
+  std::string result;
+};
+
+void PrintTo(const ResultCase &c, std::ostream *out) { *out << c.what; }
+
+class ResultText : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(ResultText, KeepsAByteForReadersThatSkipUnicode) {
+  const ResultCase &c = GetParam();
+  TMeasuredText measured = MeasureHostText(c.text, {c.host, c.document, true}, TTextPlace::ResultText);
+  std::vector<char> out(measured.Room + 1, '#');
+  char *end = PutHostText(out.data(), measured);
+  EXPECT_EQ(std::string(out.data(), end), c.result);
+  EXPECT_EQ(static_cast<std::size_t>(end - out.data()), measured.Room) << "the room is the size";
+  EXPECT_EQ(out[measured.Room], '#') << "written past the room";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultText,
+    ::testing::Values(
+        ResultCase{"English", Utf8, 1251, "Hello; world", "Hello; world"},
+        ResultCase{"French", Utf8, 1252, "d\xC3\xA9j\xC3\xA0 vu", "d{\\uc1\\u233\\'e9}j{\\uc1\\u224\\'e0} vu"},
+        ResultCase{"CyrillicInUtf8", Utf8, 1251, "\xD0\x9F\xD1\x80 x", "{\\uc1\\u1055\\'cf\\u1088\\'f0} x"},
+        ResultCase{"Emoji", Utf8, 1251, "ok \xF0\x9F\x98\x80\n", "ok {\\uc1\\u-10179?\\u-8704?}\\line "},
+        ResultCase{"SpecialCharacters", Utf8, 1251, "a\\{\xCE\xB1}", "a\\\\\\{{\\uc1\\u945?}\\}"},
+        ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "{\\uc1\\u1055\\'cf\\u1088\\'f0} {\\b x}"},
+        ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "{\\uc1\\u1055\\'cf\\u1088\\'f0}"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
 class Encoding : public ::testing::Test {
  protected:
   void SetUp() override { Doc = TRTF{}; }

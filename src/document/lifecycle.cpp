@@ -5,6 +5,7 @@
 
 #include "existing/byte_file.h"
 #include "existing/import.h"
+#include "existing/paragraph_end.h"
 #include "existing/structure.h"
 #include "items/format.h"
 #include "items/host_text.h"
@@ -93,7 +94,7 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   doc.Opened.MarginTop = margins.Top;
   doc.IsNew = false;
   doc.Active = true;
-  if (newPage) FormatOf(doc).PageBreak(doc);
+  if (newPage) FormatOf(doc).OpeningPageBreak(doc, EndsItsLastParagraph(file, doc.Opened.Structure->Close));
 }
 
 }  // namespace vandrix

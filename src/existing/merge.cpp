@@ -16,6 +16,10 @@ namespace {
 // In the order in which they go where two fall on one place.
 enum class TInsert : std::uint8_t { EndOldText, FontEntries, FontTable, ColorEntries, ColorTable, Content };
 
+// In a document of this size or more, old bytes are shared with the new
+// file where its file system can.
+constexpr std::int64_t ShareFrom = std::int64_t{1} << 20;
+
 // Binary data cut short at the end of a file is completed with zero bytes
 // up to this much; past it, what is inserted at the end is read as data.
 constexpr std::int64_t MissingDataLimit = std::int64_t{16} << 20;
@@ -52,9 +56,46 @@ std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure
   return plan;
 }
 
+// The old bytes between two places of the plan (or the file's start or
+// end) that are shared with the old file rather than copied, [Start, End),
+// in blocks of Block bytes; none where Block is 0.
+struct TSharedRun {
+  std::int64_t Block = 0;
+  std::int64_t Start = 0;
+  std::int64_t End = 0;
+};
+
+// The longest run of old bytes between two places of the plan. It begins
+// at the file's start or at a place, after what is inserted there.
+TSharedRun LongestRun(const std::vector<TInsertion> &plan, std::int64_t size) {
+  TSharedRun run;
+  std::int64_t from = 0;
+  for (const TInsertion &insertion : plan) {
+    if (insertion.At - from > run.End - run.Start) run = {0, from, insertion.At};
+    from = insertion.At;
+  }
+  if (size - from > run.End - run.Start) run = {0, from, size};
+  return run;
+}
+
+// `count` line ends, CR LF, the first a lone LF when the count is odd.
+void PutLineEnds(TWriter &out, std::int64_t count) {
+  char *at = Reserve(out, static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) at[i] = (count - i) % 2 == 0 ? '\r' : '\n';
+  Commit(out, static_cast<std::size_t>(count));
+}
+
 // Copies the old bytes from the position up to `end`: a long run straight
-// from the old file to the new one, a short one through the buffers.
-void CopyTo(TByteFile &in, std::int64_t end, TWriter &out) {
+// from the old file to the new one, a short one through the buffers. The
+// shared run goes after the line ends that put it at the same place within
+// a block as in the old file.
+void CopyTo(TByteFile &in, std::int64_t end, TWriter &out, const TSharedRun &shared) {
+  if (shared.Block > 0 && in.Position == shared.Start && end == shared.End) {
+    PutLineEnds(out, LineEndPadding(shared.Start, Position(out), shared.Block));
+    PutSharedFileBytes(out, in.File, in.Position, end - in.Position, shared.Block);
+    in.Position = end;
+    return;
+  }
   if (end - in.Position >= static_cast<std::int64_t>(TByteFile::Capacity)) {
     PutFileBytes(out, in.File, in.Position, end - in.Position);
     in.Position = end;
@@ -100,6 +141,11 @@ void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion,
 
 }  // namespace
 
+std::int64_t LineEndPadding(std::int64_t oldAt, std::int64_t newAt, std::int64_t block) {
+  std::int64_t off = (newAt - oldAt) % block;
+  return off == 0 ? 0 : block - off;
+}
+
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
@@ -118,12 +164,23 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
     found = std::make_shared<const TDocumentStructure>(ReadDocumentStructure(in));
   }
   const TDocumentStructure &structure = *found;
+  std::vector<TInsertion> plan = PlanInsertions(doc, structure);
+  // In a large document on a file system that shares blocks, the longest
+  // run of old bytes is shared with the old file, when at least one whole
+  // block of it can be.
+  TSharedRun shared;
+  if (in.Size >= ShareFrom && out.Memory == nullptr) {
+    shared = LongestRun(plan, in.Size);
+    Check(platform::ShareBlockSize(in.File, out.File, shared.Block));
+    std::int64_t block = shared.Block;
+    if (block > 0 && (shared.Start + block - 1) / block * block + block > shared.End) shared.Block = 0;
+  }
   SeekTo(in, 0);
-  for (const TInsertion &insertion : PlanInsertions(doc, structure)) {
-    CopyTo(in, insertion.At, out);
+  for (const TInsertion &insertion : plan) {
+    CopyTo(in, insertion.At, out, shared);
     Insert(doc, structure, insertion, out);
   }
-  CopyTo(in, in.Size, out);
+  CopyTo(in, in.Size, out, shared);
 }
 
 }  // namespace vandrix

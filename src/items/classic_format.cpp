@@ -71,9 +71,10 @@ void Picture(TRTF &doc, const TPicture &picture) {
 }
 
 void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
+void OpeningPageBreak(TRTF &doc, bool) { PageBreak(doc); }
 
 }  // namespace
 
-const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak};
 
 }  // namespace vandrix

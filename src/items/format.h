@@ -1,6 +1,6 @@
 // The two output formats. Each is one set of writers over the same pieces
 // (items/rtf_text.h): the header line of a new document, a font-table entry,
-// the four kinds of shape item and the page break. A document is written in the format it
+// the four kinds of shape item and the two page breaks. A document is written in the format it
 // took when it was started; the items read the host's arguments once and
 // hand them to that format's writers.
 #pragma once
@@ -86,6 +86,9 @@ struct TFormat {
   void (*Picture)(TRTF &doc, const TPicture &picture);
   // Appends a page break.
   void (*PageBreak)(TRTF &doc);
+  // Appends the page break that Open queues before everything the host
+  // adds to an opened document, whose old text may end its last paragraph.
+  void (*OpeningPageBreak)(TRTF &doc, bool afterParagraph);
 };
 
 extern const TFormat ClassicFormat;   // Format 0, the default

@@ -57,8 +57,8 @@ void EndRun(Out &out, TState &state) {
   state.InRun = false;
 }
 
-// \uN for one UTF-16 code unit, N signed; in a font name its one byte for
-// readers that skip it.
+// \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
+// result its one byte for readers that skip it.
 template <typename Out>
 void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
   Literal(out, "\\u");
@@ -72,8 +72,9 @@ void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
 }
 
 // A character as its UTF-16 code units, each \uN, a character past U+FFFF
-// two (a surrogate pair); in a font name each unit's one byte follows it:
-// the character's in the document's code page, or "?" for half a pair.
+// two (a surrogate pair); in a font name and in a shape's result each
+// unit's one byte follows it: the character's in the document's code page,
+// or "?" for half a pair.
 template <typename Out>
 void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace place) {
   if (c > 0xFFFF) {
@@ -81,15 +82,23 @@ void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace
     Unit(out, 0xD800 + (c >> 10), -1, place);
     Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
   } else {
-    Unit(out, c, place == TTextPlace::FontName ? FromUnicode(documentCodePage, c) : -1, place);
+    Unit(out, c, place != TTextPlace::BoxText ? FromUnicode(documentCodePage, c) : -1, place);
   }
 }
 
-// A character beyond ASCII.
+// A character beyond ASCII: in a box's text in a {\uc0 run, in its result
+// in a {\uc1 run, whose one byte after each \uN unrtf passes over whatever
+// \uc says.
 template <typename Out>
 void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place, TState &state) {
-  if (place == TTextPlace::BoxText) {
-    if (!state.InRun) Literal(out, "{\\uc0");
+  if (place != TTextPlace::FontName) {
+    if (!state.InRun) {
+      if (place == TTextPlace::BoxText) {
+        Literal(out, "{\\uc0");
+      } else {
+        Literal(out, "{\\uc1");
+      }
+    }
     state.InRun = true;
   } else if (!state.SaidUc1) {
     Literal(out, "\\uc1");
@@ -148,7 +157,7 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
   std::size_t at = 0;
   while (at < text.size()) {
     // A font name ends at ";": it is one of the bytes looked at one by one.
-    std::size_t run = place == TTextPlace::BoxText ? PlainAsciiLength(text.substr(at)) : 0;
+    std::size_t run = place != TTextPlace::FontName ? PlainAsciiLength(text.substr(at)) : 0;
     if (run != 0) {
       EndRun(out, state);
       out.Bytes(text.data() + at, run);
@@ -239,7 +248,7 @@ TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, 
   TMeasuredText measured{text, coding, place};
   if (coding.Host == Utf8) {
     // A font name's ";" is written otherwise: only a box's text runs plain.
-    measured.AsItIs = place == TTextPlace::BoxText && PlainAsciiLength(text) == text.size();
+    measured.AsItIs = place != TTextPlace::FontName && PlainAsciiLength(text) == text.size();
   } else {
     measured.AsItIs = (coding.Host == coding.Document && !coding.Standard) || SevenBitLength(text) == text.size();
   }

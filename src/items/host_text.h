@@ -45,7 +45,9 @@ struct TTextCoding {
   bool Standard = false;          // the standard format
 };
 
-enum class TTextPlace : std::uint8_t { BoxText, FontName };
+// Where a host's text goes: a text box's text, the same text in the shape's
+// result (standard format), or a font name.
+enum class TTextPlace : std::uint8_t { BoxText, ResultText, FontName };
 
 // The characters of `text`, a host's string in `encoding`, as UTF-8, so
 // that strings of different encodings compare by what they say: UTF-8 text

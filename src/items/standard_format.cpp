@@ -1,7 +1,8 @@
 // The standard format, format 1: drawing objects as the RTF format's
 // documentation writes them, which word processors show as the host asked.
 // Every shape carries its shapeType and its properties directly in
-// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, a line is a
+// {\*\shpinst ...}; a text box keeps its text in {\shptxt ...}, and once
+// more in the shape's result for readers that skip drawing objects; a line is a
 // line shape, a picture is a picture frame with the picture in "pib". Each
 // shape gets its own \shplid and \shpz, in call order, above those that the
 // document already uses. Host text keeps its control words; its bytes at or
@@ -73,17 +74,50 @@ constexpr char PictureType[] = "{\\sp{\\sn shapeType}{\\sv 75}}";
 constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 
-constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
-                                    Room(NoLine) + Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}}");
+// The box once more as a paragraph, {\shprslt ...}: the shape's result,
+// which readers that pass over drawing objects show in its place, and
+// readers that draw the shape pass over. It is framed where the shape
+// stands, as wide and exactly as high, and its text formatted as in the
+// shape (its characters beyond ASCII with a byte for readers that skip
+// \uN, host_text.h). It names no fill: a fill would take an entry of the colour table,
+// moving the indexes of the host's later colours, and no reader that shows
+// the result paints a paragraph's background.
+constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
+                                     4 * NumberRoom + TextFormattingRoom + Room("\\par\\pard\\plain}");
+
+char *PutFallback(char *p, const TRTF &doc, const TTextBox &box, const TMeasuredText &text) {
+  const TEdges &e = box.Edges;
+  std::int64_t x = e.Left, y = e.Top;
+  p = PutLiteral(p, "{\\shprslt\\pard\\plain");
+  if (doc.IsNew) {
+    p = PutLiteral(p, "\\phmrg\\pvmrg");
+  } else {
+    p = PutLiteral(p, "\\phpg\\pvpg");  // from the page's edge, as the shape (PutStart)
+    x += doc.Opened.MarginLeft;
+    y += doc.Opened.MarginTop;
+  }
+  p = PutDecimal(PutText(p, x < 0 ? "\\posnegx" : "\\posx"), x);
+  p = PutDecimal(PutText(p, y < 0 ? "\\posnegy" : "\\posy"), y);
+  // A box of no width or height leaves the paragraph its natural size.
+  if (e.Right > e.Left) p = PutDecimal(PutLiteral(p, "\\absw"), e.Right - e.Left);
+  if (e.Bottom > e.Top) p = PutDecimal(PutLiteral(p, "\\absh-"), e.Bottom - e.Top);
+  p = PutHostText(PutTextFormatting(p, box), text);
+  return PutLiteral(p, "\\par\\pard\\plain}");
+}
+
+constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") + Room(NoLine) +
+                                    Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}") + FallbackRoom + Room("}");
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room), doc, box.Edges);
+  TMeasuredText result = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::ResultText);
+  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room + result.Room), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
   p = PutTextFormatting(p, box);
-  CommitItem(doc, PutLiteral(PutHostText(p, text), "\\par}}}"));
+  p = PutLiteral(PutHostText(p, text), "\\par}}");
+  CommitItem(doc, PutLiteral(PutFallback(p, doc, box, result), "}"));
 }
 
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
@@ -124,12 +158,29 @@ void Picture(TRTF &doc, const TPicture &picture) {
   CommitPicture(doc, p, picture.File);
 }
 
-// The break ends its paragraph: a reader that keeps shapes apart from the
-// text (AbiWord) breaks the page only at a paragraph's end.
-void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page\\par")), "\\page\\par")); }
+// A page break stands in a paragraph of its own, after the paragraph of the
+// shapes before it, which it ends: LibreOffice puts shapes whose paragraph
+// holds a \page on the page after it, and AbiWord breaks a page that holds
+// nothing but shapes only at a paragraph's end. The break's paragraph has
+// lines one twip high (\sl-1), so that it fits on a page that is full: a
+// paragraph of normal height would go to a page of its own first, and the
+// break after it make one more. \pard\plain then gives the next shapes'
+// paragraph, and their text, the plain state again.
+constexpr char BreakParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
+void PageBreak(TRTF &doc) {
+  CommitItem(doc, PutLiteral(PutLiteral(ReserveItem(doc, Room("\\par") + Room(BreakParagraph)), "\\par"), BreakParagraph));
+}
+
+// The break before what is added to an opened document needs no paragraph
+// end of its own after old text that has ended its last paragraph: an empty
+// paragraph of normal height would stand there.
+void OpeningPageBreak(TRTF &doc, bool afterParagraph) {
+  if (!afterParagraph) return PageBreak(doc);
+  CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakParagraph)), BreakParagraph));
+}
 
 }  // namespace
 
-const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak};
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak};
 
 }  // namespace vandrix

@@ -19,6 +19,7 @@ void Written(TWriter &writer, std::size_t size) {
 
 // Writes `size` bytes in writes of at most Capacity; a failure is fatal.
 void WriteOut(TWriter &writer, const char *data, std::size_t size) {
+  writer.Done += static_cast<std::int64_t>(size);
   if (writer.Memory != nullptr) {
     writer.Memory->append(data, size);
     return;
@@ -62,8 +63,29 @@ void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offse
     Check(error == HandleEndOfFile ? ReadPastEnd : error);  // the file ended first
     offset += n;
     size -= n;
+    writer.Done += n;
     Written(writer, static_cast<std::size_t>(n));
   }
+}
+
+void PutSharedFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size,
+                        std::int64_t block) {
+  Flush(writer);
+  std::int64_t first = block > 0 ? (offset + block - 1) / block * block : 0;  // the first whole block
+  std::int64_t last = block > 0 ? (offset + size) / block * block : 0;        // the end of the last
+  if (block <= 0 || writer.Memory != nullptr || (writer.Done - offset) % block != 0 || first >= last) {
+    PutFileBytes(writer, from, offset, size);
+    return;
+  }
+  PutFileBytes(writer, from, offset, first - offset);
+  int error = platform::ShareRange(from, first, last - first, writer.File);
+  if (error == NotSupported) {
+    PutFileBytes(writer, from, first, last - first);
+  } else {
+    Check(error);
+    writer.Done += last - first;
+  }
+  PutFileBytes(writer, from, last, offset + size - last);
 }
 
 }  // namespace vandrix

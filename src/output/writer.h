@@ -25,7 +25,13 @@ struct TWriter {
   std::size_t Unsynced = 0;
   // The room that the last Reserve gave.
   std::size_t Room = 0;
+  // Bytes that this writer has put in the file (or Memory), those still in
+  // the buffer not counted.
+  std::int64_t Done = 0;
 };
+
+// Where the next byte put goes, counted from the first that this writer put.
+inline std::int64_t Position(const TWriter &writer) { return writer.Done + static_cast<std::int64_t>(writer.Used); }
 
 // The system is asked to start writing a file to the disk after every so
 // many bytes, so that the disk works while the document is made.
@@ -56,6 +62,15 @@ void Put(TWriter &writer, std::string_view bytes);
 // then the file's bytes copied inside the system where it can. A file that
 // ends first is error 100; any other failure is fatal too.
 void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size);
+// PutFileBytes, with the whole blocks among the bytes shared with `from`
+// instead of copied where they stand at the same place within a block of
+// `block` bytes (ShareBlockSize's) in both files: the part before the
+// first whole block and after the last is copied; the bytes in the file
+// are the same either way. Without sharing (`block` 0, the file system
+// refuses) every byte is copied as PutFileBytes copies it.
+void PutSharedFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size,
+                        std::int64_t block);
+
 inline void PutLine(TWriter &writer, std::string_view line) {
   Put(writer, line);
   Put(writer, "\r\n");

@@ -14,6 +14,7 @@ inline constexpr int GeneralFailure = 31;
 inline constexpr int SharingViolation = 32;
 inline constexpr int LockViolation = 33;
 inline constexpr int HandleEndOfFile = 38;  // a copy that found the file shorter
+inline constexpr int NotSupported = 50;     // blocks that the file system cannot share
 inline constexpr int FileExists = 80;
 inline constexpr int DiskFull = 112;
 inline constexpr int InvalidName = 123;  // on Windows also a UTF-8 file name that is not well-formed

@@ -122,6 +122,20 @@ int Stamp(FileHandle file, TFileStamp &stamp);
 // inside the kernel where it can; `from`'s position is not used.
 int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
 
+// The size of the blocks that `to`, an empty file beside `from`, can share
+// with `from`: where the file system shares blocks between files, one block
+// of `from` is shared into `to`, which is then emptied again, and the size
+// is the first that the file system takes of 4096 and the block size it
+// gives the file (st_blksize), where that is larger; elsewhere, or when
+// `from` is shorter than a block, 0. An error is the emptying's alone.
+int ShareBlockSize(FileHandle from, FileHandle to, std::int64_t &size);
+
+// Appends `size` bytes of `from`, read at `offset`, at the position of `to`
+// by sharing `from`'s blocks rather than copying them; the offset, the size
+// and the position are multiples of ShareBlockSize's size. NotSupported,
+// with nothing appended, where the file system cannot share them.
+int ShareRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to);
+
 // Asks the system to start writing the file's data to the disk now, without
 // waiting for it, so that the FlushFile at the end has less left to do. A
 // hint: nothing is reported.

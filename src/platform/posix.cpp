@@ -16,9 +16,13 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>  // FICLONERANGE
+#endif
 
 namespace vandrix::platform {
 namespace {
@@ -397,6 +401,59 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
       size -= got;
     }
   }
+  return 0;
+}
+
+namespace {
+
+// Makes `size` bytes of `to` at `at` the blocks of `from` at `offset`,
+// shared: 0, NotSupported where the file system cannot share them (no such
+// call, other file systems, offsets it does not take), or the error.
+int CloneRange(int from, off_t offset, off_t size, int to, off_t at) {
+#if defined(FICLONERANGE)
+  file_clone_range range{};
+  range.src_fd = from;
+  range.src_offset = static_cast<std::uint64_t>(offset);
+  range.src_length = static_cast<std::uint64_t>(size);
+  range.dest_offset = static_cast<std::uint64_t>(at);
+  while (ioctl(to, FICLONERANGE, &range) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == EXDEV || errno == ENOSYS) return NotSupported;
+    return ErrorNumber(errno, "");
+  }
+  return 0;
+#else
+  (void)from, (void)offset, (void)size, (void)to, (void)at;
+  return NotSupported;
+#endif
+}
+
+}  // namespace
+
+int ShareBlockSize(FileHandle from, FileHandle to, std::int64_t &size) {
+  size = 0;
+  struct stat in, out;
+  if (fstat(Fd(from), &in) != 0 || fstat(Fd(to), &out) != 0) return 0;
+  // A page first, which most file systems take, then the size that the
+  // system prefers for the file where it is another (a larger block).
+  const std::int64_t tried[] = {4096, out.st_blksize > 4096 ? static_cast<std::int64_t>(out.st_blksize) : 0};
+  for (std::int64_t block : tried) {
+    if (block == 0 || in.st_size < block) continue;
+    // A failed trial is a file system that does not share: the copy that
+    // follows meets a real fault for itself.
+    if (CloneRange(Fd(from), 0, static_cast<off_t>(block), Fd(to), 0) != 0) continue;
+    if (ftruncate(Fd(to), 0) != 0) return ErrorNumber(errno, "");
+    size = block;
+    return 0;
+  }
+  return 0;
+}
+
+int ShareRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to) {
+  off_t at = lseek(Fd(to), 0, SEEK_CUR);
+  if (at < 0) return ErrorNumber(errno, "");
+  if (int error = CloneRange(Fd(from), static_cast<off_t>(offset), static_cast<off_t>(size), Fd(to), at)) return error;
+  if (lseek(Fd(to), at + static_cast<off_t>(size), SEEK_SET) < 0) return ErrorNumber(errno, "");
   return 0;
 }
 

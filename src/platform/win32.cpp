@@ -391,6 +391,15 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
   return error;
 }
 
+// Blocks are shared only by ReFS's block cloning, which the library does not
+// use: every old byte is copied.
+int ShareBlockSize(FileHandle, FileHandle, std::int64_t &size) {
+  size = 0;
+  return 0;
+}
+
+int ShareRange(FileHandle, std::int64_t, std::int64_t, FileHandle) { return NotSupported; }
+
 // Windows' lazy writer starts on its own; FlushFileBuffers does the rest.
 void StartWriteback(FileHandle) {}
 

@@ -71,16 +71,23 @@ void NewDocumentWithPictures() {
   Save();
 }
 
-// An opened document large enough to be read and copied in many pieces.
-void PrepareOpenedDocument() {
+// An opened document large enough to be read and copied in many pieces,
+// of about `size` bytes.
+void PrepareOpenedDocumentOf(std::size_t size) {
   std::string body;
-  for (int line = 0; body.size() < 600000; ++line) {
+  for (int line = 0; body.size() < size; ++line) {
     body += "{\\f1\\cf2 line " + std::to_string(line) + "}\\par\r\n";
   }
   WriteFile("merge.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}\r\n"
                          "{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\r\n" +
                              body + "}\r\n");
 }
+
+void PrepareOpenedDocument() { PrepareOpenedDocumentOf(600000); }
+
+// One of more than 1 MiB, whose old text the save shares with the old file
+// where the file system can: the trial and the sharing are operations too.
+void PrepareLargeOpenedDocument() { PrepareOpenedDocumentOf(1200000); }
 
 void MergeOpenedDocument() {
   Open("merge.rtf", 0, 0, 0, 0, 1);
@@ -273,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultScenario{"ItemsWrittenDuringTheCallsAndFinishedInPlace", "docs/big.rtf", PrepareStreamedDocument,
                       StreamedDocumentInPlace},
         FaultScenario{"OpenedDocumentWithItemsWrittenDuringTheCalls", "merge.rtf", PrepareOpenedDocument,
-                      MergeStreamedItems, 0, 1}),
+                      MergeStreamedItems, 0, 1},
+        FaultScenario{"LargeOpenedDocumentWithBothTablesMerged", "merge.rtf", PrepareLargeOpenedDocument,
+                      MergeOpenedDocument, 0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

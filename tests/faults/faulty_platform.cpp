@@ -172,6 +172,16 @@ int CopyRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandl
   return Outcome(real::CopyRange(from, offset, size, to));
 }
 
+int ShareBlockSize(FileHandle from, FileHandle to, std::int64_t &size) {
+  if (int error = Enter("ShareBlockSize")) return error;
+  return Outcome(real::ShareBlockSize(from, to, size));
+}
+
+int ShareRange(FileHandle from, std::int64_t offset, std::int64_t size, FileHandle to) {
+  if (int error = Enter("ShareRange")) return error;
+  return Outcome(real::ShareRange(from, offset, size, to));
+}
+
 int FlushFile(FileHandle file) {
   if (int error = Enter("FlushFile")) return error;
   return Outcome(real::FlushFile(file));

@@ -1,26 +1,30 @@
 #!/usr/bin/env python3
-"""Shows LibreOffice and AbiWord what vandrix writes, and what vandrix makes of LibreOffice's own documents.
+"""Shows word processors and other readers what vandrix writes, and what vandrix makes of LibreOffice's own documents.
 
-    check.py --build BUILD --work WORK [--record]
+    check.py --build BUILD --work WORK --node-modules NODE_MODULES [--record]
 
 BUILD holds the built library, `report` and the hosts
 `tests/vandrix_every_item`, `tests/vandrix_placed_elements` and
-`vandrix_languages`; WORK is made anew. Three sets of checks, each printed
+`vandrix_languages`; WORK is made anew; NODE_MODULES holds rtf.js
+(package.json beside this file names it). Four sets of checks, each printed
 as it runs (readers.py holds what they share):
 
 - written.py: the classic format's documents, the demo's among them, and
   documents of other writers that vandrix added to, as LibreOffice shows
   them (in WORK/documents);
-- elements.py: every element of both formats as LibreOffice and AbiWord
-  show it, printed as the table that the README quotes and checked against
-  it (in WORK/elements);
+- elements.py: every element of both formats as LibreOffice, AbiWord,
+  pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
+  that the README quotes and checked against them (in WORK/elements);
+- new_page.py: Open with NewPage on letters whose last page has room, is
+  full in either reader, or ends in a paragraph that never ends: exactly
+  one page more in LibreOffice and AbiWord (in WORK/new_page);
 - languages.py: strings in a dozen scripts that a host writes in UTF-8
   mode, in new and opened documents of both formats, as LibreOffice and
   AbiWord show them, printed as a table and checked against the one it
   holds (in WORK/languages; BUILD/vandrix_languages is its host).
 
 --record prints the tables and checks nothing of them. Every conversion by
-LibreOffice uses one profile of its own, in WORK, and both readers the
+LibreOffice uses one profile of its own, in WORK, and every reader the
 fontconfig file of readers.py.
 """
 
@@ -32,6 +36,7 @@ import time
 
 import elements
 import languages
+import new_page
 import written
 from readers import Checks, Failure, Office, use_fonts
 
@@ -40,10 +45,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--node-modules", required=True)
     parser.add_argument("--record", action="store_true")
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     build, work = os.path.abspath(args.build), os.path.abspath(args.work)
+    node_modules = os.path.abspath(args.node_modules)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     os.environ.setdefault("HOME", work)
@@ -53,7 +60,8 @@ def main():
 
     parts = [
         ("the written documents", lambda d: written.check(checks, office, build, root, d), "documents"),
-        ("the element table", lambda d: elements.check(checks, office, build, d, args.record), "elements"),
+        ("the element table", lambda d: elements.check(checks, office, build, root, d, node_modules, args.record), "elements"),
+        ("the new pages", lambda d: new_page.check(checks, office, build, d), "new_page"),
         ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
     ]
     for what, part, folder in parts:

@@ -72,15 +72,14 @@ def expected(names):
     otherwise below). `names` are the rows of the strings, in the host's
     order."""
     table = {column: {row: "yes" for row in names + [FONT_ROW, ALL_ROW, WORDS_ROW]} for column in COLUMNS}
-    for form in FORMATS.values():
-        # LibreOffice shows every string of a new document. In the opened
-        # letter, whose section has \sbknone, it moves the paragraph that
-        # holds the boxes written before the page break to the next page,
-        # boxes and all: page 2 shows both copies (and of the document of
-        # all strings, the two sets of boxes overlap there).
-        table[(form, "LibreOffice", "opened")].update({name: "page 2" for name in names})
+    # LibreOffice shows every string of a new document. Of the classic
+    # format's opened letter, whose section has \sbknone, it moves the
+    # paragraph that holds the boxes written before the page break, and its
+    # \page, to the next page, boxes and all: page 2 shows both copies (and
+    # of the document of all strings, the two sets of boxes overlap there).
+    # The standard format ends the boxes' paragraph before the break's.
+    table[("classic", "LibreOffice", "opened")].update({name: "page 2" for name in names})
     table[("classic", "LibreOffice", "opened")][ALL_ROW] = "0 of 30"
-    table[("standard", "LibreOffice", "opened")][ALL_ROW] = "15 of 30"
     # AbiWord reads no more than two text boxes of a document: nothing
     # after the second one's text shows. A box's UTF-8 text with characters
     # beyond ASCII is written whole as \uN after one \uc0, the form it shows

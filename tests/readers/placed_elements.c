@@ -5,6 +5,7 @@
  *
  *     vandrix_placed_elements write FORMAT DIR    writes DIR/elements.rtf and DIR/pages.rtf
  *     vandrix_placed_elements append FORMAT FILE  opens FILE, adds a box, a line and a picture, saves
+ *     vandrix_placed_elements newpage FORMAT FILE opens FILE with NewPage, adds a box, saves
  *
  * FORMAT is 0 (classic) or 1 (standard). Beside each document it writes
  * NAME.txt, one line per element that a reader should show, tab-separated:
@@ -133,6 +134,15 @@ static int append(const char *file) {
   return fclose(manifest) != 0;
 }
 
+/* One box on the new page that Open starts. No manifest: the page is the
+ * last one, wherever the old text ends. */
+static int new_page(const char *file) {
+  Open(file, 0, 0, 0, 0, 1);
+  WriteText(0, 1, 0, 0, 16, 0, 0, 0, 0, 5000, 900, "Arial", "Added on a new page");
+  Save();
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc == 4 && (strcmp(argv[2], "0") == 0 || strcmp(argv[2], "1") == 0)) {
     SetOutputFormat(atoi(argv[2]));
@@ -144,7 +154,8 @@ int main(int argc, char **argv) {
       return elements(argv[3]) || pages(argv[3]);
     }
     if (strcmp(argv[1], "append") == 0) return append(argv[3]);
+    if (strcmp(argv[1], "newpage") == 0) return new_page(argv[3]);
   }
-  fprintf(stderr, "usage: vandrix_placed_elements write FORMAT DIR | vandrix_placed_elements append FORMAT FILE\n");
+  fprintf(stderr, "usage: vandrix_placed_elements write FORMAT DIR | vandrix_placed_elements append|newpage FORMAT FILE\n");
   return 2;
 }

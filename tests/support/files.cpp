@@ -65,6 +65,16 @@ std::string Expected(const std::string &name) {
   return SameBytes(actual, Expected(name));
 }
 
+std::string WithoutSharingPadding(const std::string &actual, const std::string &expected) {
+  if (actual.size() <= expected.size() || actual.size() - expected.size() >= (std::size_t{64} << 10)) return actual;
+  std::size_t padding = actual.size() - expected.size();
+  std::size_t at = 0;
+  while (at < expected.size() && actual[at] == expected[at]) ++at;
+  if (actual.find_first_not_of("\r\n", at) < at + padding) return actual;
+  if (actual.compare(at + padding, std::string::npos, expected, at) != 0) return actual;
+  return expected;
+}
+
 std::string ScratchFilesIn(const std::filesystem::path &dir) {
   std::string names;
   for (const auto &entry : std::filesystem::directory_iterator(dir)) {

@@ -23,6 +23,13 @@ std::string Expected(const std::string &name);
 // reference files are made from what the library writes.
 ::testing::AssertionResult SameAsExpected(const std::string &actual, const std::string &name);
 
+// `actual` without the line ends that the save of a large opened document
+// puts before the old text whose blocks it shares with the old file, where
+// the file system shares blocks: a run of fewer than 64 KiB of CR and LF at
+// the first byte where `actual` differs from `expected`, taken out when
+// that leaves `expected`. Otherwise `actual` as it is.
+std::string WithoutSharingPadding(const std::string &actual, const std::string &expected);
+
 // Names in `dir` that a save left behind: its scratch files.
 std::string ScratchFilesIn(const std::filesystem::path &dir);
 

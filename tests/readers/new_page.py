@@ -1,0 +1,79 @@
+"""Open with NewPage starts exactly one new page, in LibreOffice and
+AbiWord, in the standard format, whether or not the old last page is full.
+
+The old documents are letters of one serif paragraph a line, on A4 with
+margins of 2 cm, long enough to leave room on their last page, to fill
+it in LibreOffice, and to fill it in AbiWord (which fits two lines more on
+a page); and one of the same lines parted by \\line in a single paragraph
+that never ends, as some writers of program listings make them. The host
+`vandrix_placed_elements newpage` opens a copy of each with NewPage and adds
+one box. Each reader must show the copy with one page more than it shows
+the old document, the box on that last page only, and every old line.
+"""
+
+import os
+import shutil
+import time
+
+from readers import abiword, normal, pdf_pages, pdf_text, run
+
+BOX = "Added on a new page"
+HEADER = ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+          "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n")
+
+
+def line(i):
+    return f"Line {i} of the old letter, a serif paragraph."
+
+
+def paragraphs(count):
+    return HEADER + "".join(f"\\pard\\plain\\f0\\fs24 {line(i)}\\par\r\n" for i in range(count)) + "}\r\n"
+
+
+def listing(count):
+    return HEADER + "\\pard\\plain\\f0\\fs24 " + "".join(f"{line(i)}\\line\r\n" for i in range(count)) + "}\r\n"
+
+
+# name: (document, lines). 52 lines fill LibreOffice 7.4's page, 54
+# AbiWord 3.0's.
+LETTERS = {
+    "room left": (paragraphs(10), 10),
+    "full in LibreOffice": (paragraphs(52), 52),
+    "full in AbiWord": (paragraphs(54), 54),
+    "an unended paragraph": (listing(52), 52),
+}
+
+
+def check(checks, office, build, work):
+    started = time.monotonic()
+    host = os.path.join(build, "tests", "vandrix_placed_elements")
+    olds, news = [], []
+    for i, (name, (text, _)) in enumerate(LETTERS.items()):
+        old = os.path.join(work, f"old-{i}.rtf")
+        with open(old, "w", encoding="ascii", newline="") as f:
+            f.write(text)
+        new = os.path.join(work, f"new-{i}.rtf")
+        shutil.copyfile(old, new)
+        run([host, "newpage", "1", new])
+        olds.append(old)
+        news.append(new)
+    for reader in ("LibreOffice", "AbiWord"):
+        out = os.path.join(work, reader)
+        os.makedirs(out)
+        convert = (lambda files: office.convert(files, "pdf", out)) if reader == "LibreOffice" else (
+            lambda files: abiword(files, out))
+        old_pdfs, new_pdfs = convert(olds), convert(news)
+        for (name, (_, lines)), old_pdf, new_pdf in zip(LETTERS.items(), old_pdfs, new_pdfs):
+            problems = []
+            before, after = pdf_pages(old_pdf), pdf_pages(new_pdf)
+            if after != before + 1:
+                problems.append(f"{after} pages, the old document {before}")
+            pages_with_box = [p for p in range(1, after + 1) if BOX in normal(pdf_text(new_pdf, p))]
+            if pages_with_box != [after]:
+                problems.append(f"the box on pages {pages_with_box}, not on the last one alone")
+            shown = normal(pdf_text(new_pdf))
+            lost = [i for i in range(lines) if normal(line(i)) not in shown]
+            if lost:
+                problems.append(f"old lines not shown: {lost[:5]}")
+            checks.case(f"new page, standard, {reader}, {name}: {before} + 1 pages", problems)
+    print(f"new-page checks took {time.monotonic() - started:.1f} s")
