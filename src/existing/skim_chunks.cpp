@@ -97,6 +97,9 @@ void SkimChunk(TByteFile &file, std::int64_t start, std::int64_t end, TChunkSkim
   chunk.Halted = chunk.OpenAtLow = chunk.TableAtLow = false;
   chunk.Low = 1;
   chunk.Numbers = {};
+  // Its bytes are read from its start whatever the reader read before, so
+  // that the reads of a pass are the same whichever thread takes a chunk.
+  file.BufferLength = 0;
   SeekTo(file, start);
   chunk.FirstSpecial = FirstSpecialBefore(file, end);
   SeekTo(file, start);

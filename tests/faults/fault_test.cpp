@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "existing/structure.h"
 #include "exports.h"
 #include "faults/faults.h"
 #include "support/child.h"
@@ -88,6 +89,10 @@ void PrepareOpenedDocument() { PrepareOpenedDocumentOf(600000); }
 // One of more than 1 MiB, whose old text the save shares with the old file
 // where the file system can: the trial and the sharing are operations too.
 void PrepareLargeOpenedDocument() { PrepareOpenedDocumentOf(1200000); }
+
+// One that Open reads on threads (SharedPassFrom): a read of theirs that
+// fails ends the process as one of the calling thread's does.
+void PrepareDocumentReadOnThreads() { PrepareOpenedDocumentOf(SharedPassFrom + 100000); }
 
 void MergeOpenedDocument() {
   Open("merge.rtf", 0, 0, 0, 0, 1);
@@ -282,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultScenario{"OpenedDocumentWithItemsWrittenDuringTheCalls", "merge.rtf", PrepareOpenedDocument,
                       MergeStreamedItems, 0, 1},
         FaultScenario{"LargeOpenedDocumentWithBothTablesMerged", "merge.rtf", PrepareLargeOpenedDocument,
-                      MergeOpenedDocument, 0, 1}),
+                      MergeOpenedDocument, 0, 1},
+        FaultScenario{"OpenedDocumentReadOnThreads", "merge.rtf", PrepareDocumentReadOnThreads, MergeOpenedDocument,
+                      0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
