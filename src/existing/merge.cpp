@@ -172,8 +172,7 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
   if (in.Size >= ShareFrom && out.Memory == nullptr) {
     shared = LongestRun(plan, in.Size);
     Check(platform::ShareBlockSize(in.File, out.File, shared.Block));
-    std::int64_t block = shared.Block;
-    if (block > 0 && (shared.Start + block - 1) / block * block + block > shared.End) shared.Block = 0;
+    if (!HoldsWholeBlock(shared.Start, shared.End - shared.Start, shared.Block)) shared.Block = 0;
   }
   SeekTo(in, 0);
   for (const TInsertion &insertion : plan) {

@@ -71,12 +71,12 @@ void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offse
 void PutSharedFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size,
                         std::int64_t block) {
   Flush(writer);
-  std::int64_t first = block > 0 ? (offset + block - 1) / block * block : 0;  // the first whole block
-  std::int64_t last = block > 0 ? (offset + size) / block * block : 0;        // the end of the last
-  if (block <= 0 || writer.Memory != nullptr || (writer.Done - offset) % block != 0 || first >= last) {
+  if (!HoldsWholeBlock(offset, size, block) || writer.Memory != nullptr || (writer.Done - offset) % block != 0) {
     PutFileBytes(writer, from, offset, size);
     return;
   }
+  std::int64_t first = (offset + block - 1) / block * block;  // the first whole block
+  std::int64_t last = (offset + size) / block * block;        // the end of the last
   PutFileBytes(writer, from, offset, first - offset);
   int error = platform::ShareRange(from, first, last - first, writer.File);
   if (error == NotSupported) {

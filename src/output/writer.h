@@ -62,6 +62,13 @@ void Put(TWriter &writer, std::string_view bytes);
 // then the file's bytes copied inside the system where it can. A file that
 // ends first is error 100; any other failure is fatal too.
 void PutFileBytes(TWriter &writer, platform::FileHandle from, std::int64_t offset, std::int64_t size);
+// Whether the `size` bytes from `offset` hold at least one whole block of
+// `block` bytes: the first block boundary at or past `offset`, and the one
+// after it, are within them.
+inline bool HoldsWholeBlock(std::int64_t offset, std::int64_t size, std::int64_t block) {
+  return block > 0 && (offset + block - 1) / block * block + block <= offset + size;
+}
+
 // PutFileBytes, with the whole blocks among the bytes shared with `from`
 // instead of copied where they stand at the same place within a block of
 // `block` bytes (ShareBlockSize's) in both files: the part before the
