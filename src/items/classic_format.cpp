@@ -17,7 +17,7 @@ std::string HeaderLine(const TRTF &doc) {
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
 std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
   TMeasuredText text = MeasureHostText(name, CodingOf(doc), TTextPlace::FontName);
-  return WrittenText(Room("{\\f }") + NumberRoom + text.Room, [&](char *p) {
+  return WrittenText(RoomSum(Room("{\\f }") + NumberRoom, text.Room), [&](char *p) {
     if (group) *p++ = '{';
     p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " ");
     p = PutHostText(p, text);
@@ -32,7 +32,7 @@ constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + Propert
 
 void TextBox(TRTF &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  char *p = ReserveItem(doc, TextBoxRoom + text.Room);
+  char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room));
   const TEdges &e = box.Edges;
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
   if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);

@@ -11,14 +11,16 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
-// The two ends of one set of rules: one counts what the other writes.
+// The two ends of one set of rules: one counts what the other writes, up
+// to its limit.
 struct TCounter {
-  std::size_t Size = 0;
-  void Bytes(const char *, std::size_t n) { Size += n; }
-  void Byte(char) { ++Size; }
+  std::uint64_t Limit = MaxRoom;
+  std::uint64_t Size = 0;
+  void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
+  void Byte(char) { Size = AddRoom(Size, 1, Limit); }
   void Number(std::int32_t value) {
     char digits[12];
-    Size += static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    Size = AddRoom(Size, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits), Limit);
   }
 };
 
@@ -244,7 +246,8 @@ std::string TextCharacters(std::string_view text, std::uint16_t encoding) {
   return characters;
 }
 
-TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place) {
+TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
+                              std::uint64_t limit) {
   TMeasuredText measured{text, coding, place};
   if (coding.Host == Utf8) {
     // A font name's ";" is written otherwise: only a box's text runs plain.
@@ -253,9 +256,9 @@ TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, 
     measured.AsItIs = (coding.Host == coding.Document && !coding.Standard) || SevenBitLength(text) == text.size();
   }
   if (measured.AsItIs) {
-    measured.Room = text.size();
+    measured.Room = AddRoom(0, text.size(), limit);
   } else {
-    TCounter counter;
+    TCounter counter{limit};
     HostText(counter, text, coding, place);
     measured.Room = counter.Size;
   }

@@ -34,6 +34,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/failure.h"
+
 namespace vandrix {
 
 inline constexpr std::uint16_t Utf8 = 65001;
@@ -57,16 +59,19 @@ std::string TextCharacters(std::string_view text, std::uint16_t encoding);
 // A host text measured for its place: the exact size it takes written, and
 // whether it goes in byte for byte (all of it ASCII that needs nothing, or
 // the classic format's bytes of the document's own code page), so that it
-// is then copied, not written again character by character.
+// is then copied, not written again character by character. The size is
+// counted in 64 bits up to `limit` (AddRoom): a text that takes more has
+// the room limit + 1, which a RoomSum of it refuses.
 struct TMeasuredText {
   std::string_view Text;
   TTextCoding Coding;
   TTextPlace Place = TTextPlace::BoxText;
-  std::size_t Room = 0;
+  std::uint64_t Room = 0;
   bool AsItIs = false;
 };
 
-TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place);
+TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
+                              std::uint64_t limit = MaxRoom);
 
 // Writes the measured text and returns the end of what it wrote, Room
 // bytes on.

@@ -4,7 +4,8 @@
 // margins line, in a string of their room (WrittenText). Each piece returns the end
 // of what it wrote. The room is counted from the same pieces: a literal
 // counts its length, a number its longest decimal, a text its bytes; what is written is checked
-// against it (RoomOverrun).
+// against it (RoomOverrun). A room that depends on a host's text is a
+// RoomSum (output/failure.h), which cannot wrap.
 #pragma once
 
 #include <charconv>
@@ -64,9 +65,10 @@ inline constexpr std::size_t ShapeStartRoom =
 
 // A text of at most `room` bytes, written by `put` (a function of the
 // start that returns the end); more than the room is the fatal RoomOverrun.
+// The room with its slack is a RoomSum: past MaxRoom, OutOfMemory.
 template <typename Put>
 std::string WrittenText(std::size_t room, Put put) {
-  std::string text(room + RoomSlack, '\0');
+  std::string text(RoomSum(room, RoomSlack), '\0');
   char *start = text.data();
   char *end = put(start);
   if (end < start || static_cast<std::size_t>(end - start) > room) Fail(RoomOverrun);

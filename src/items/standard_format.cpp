@@ -29,7 +29,7 @@ std::string HeaderLine(const TRTF &doc) {
 std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
   TTextCoding coding = CodingOf(doc);
   TMeasuredText text = MeasureHostText(name, coding, TTextPlace::FontName);
-  std::size_t room = Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom + text.Room;
+  std::size_t room = RoomSum(Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom, text.Room);
   return WrittenText(room, [&](char *p) {
     if (group) *p++ = '{';
     p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset");
@@ -111,7 +111,7 @@ constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom
 void TextBox(TRTF &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
   TMeasuredText result = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::ResultText);
-  char *p = PutStart(ReserveItem(doc, TextBoxRoom + text.Room + result.Room), doc, box.Edges);
+  char *p = PutStart(ReserveItem(doc, RoomSum(TextBoxRoom, text.Room, result.Room)), doc, box.Edges);
   p = PutLiteral(p, TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");

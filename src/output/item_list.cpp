@@ -9,12 +9,12 @@ namespace vandrix {
 
 char *ReserveItem(TRTF &doc, std::size_t size) {
   TItemList &items = doc.Items;
-  if (size > SIZE_MAX / 2) Fail(RoomOverrun);  // no room is that large: its count went wrong
-  std::size_t need = size + 2 + RoomSlack;    // and CR LF
+  std::size_t need = RoomSum(size, std::size_t{2}, RoomSlack);  // and CR LF
   if (items.Capacity - items.Used < need) {
     // The first item, or one that does not fit: a buffer of 1 MiB, or one
     // that holds the items so far and this one.
-    std::size_t capacity = items.Used + need > ItemBufferSize ? items.Used + need : ItemBufferSize;
+    std::size_t all = RoomSum(items.Used, need);
+    std::size_t capacity = all > ItemBufferSize ? all : ItemBufferSize;
     std::unique_ptr<char[]> buffer(new char[capacity]);
     if (items.Used != 0) std::memcpy(buffer.get(), items.Buffer.get(), items.Used);
     items.Buffer = std::move(buffer);

@@ -21,7 +21,8 @@ inline constexpr std::size_t ItemBufferSize = std::size_t{1} << 20;
 // The room is checked, not trusted: an item that ends past its room (or
 // before its start, or a commit without a room) is the fatal RoomOverrun,
 // before it counts; RoomSlack more bytes of the buffer follow every room
-// (output/failure.h).
+// (output/failure.h). A room that, with its slack and the items before it,
+// passes what the process can hold (RoomSum) is the fatal OutOfMemory.
 char *ReserveItem(TRTF &doc, std::size_t size);
 void CommitItem(TRTF &doc, char *end);
 
