@@ -157,7 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                     TWriter out;
                     Reserve(out, TWriter::Capacity + 1);
-                  }}));
+                  }},
+        // A room that no buffer of the process can hold is out of memory,
+        // before anything is reserved: its sum does not wrap.
+        FatalCase{"room sum past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] { (void)RoomSum(MaxRoom, std::size_t{1}); }},
+        FatalCase{"item room past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] { ReserveItem(Doc, SIZE_MAX); }},
+        FatalCase{"item room that passes it with the items before it", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] { ReserveItem(Doc, static_cast<std::size_t>(MaxRoom) - 2 - RoomSlack); }},
+        FatalCase{"text room past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] { WrittenText(SIZE_MAX - 100, [](char *p) { return PutLiteral(p, "\\page"); }); }}));
 
 // What fits its room is written whole, up to the last byte of the room.
 TEST(Rooms, TextThatFillsItsRoomIsWritten) {
