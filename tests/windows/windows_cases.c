@@ -459,6 +459,52 @@ static const char *ill_formed_picture_name(const vandrix_api *api) {
   return "Save returned";
 }
 
+/* The library's own error number for out of memory. */
+#define OUT_OF_MEMORY 203
+
+/* One text box whose room passes what this 32-bit process can hold: `size`
+ * bytes of `byte`, in the format and encoding given, over an old document.
+ * Its room (with the result's in the standard format) is more than 4 GiB:
+ * summed in a 32-bit size_t it wrapped, too little was reserved and the
+ * text written gigabytes past it. It is out of memory, 203, and the old
+ * document stays as it was. The host is large-address-aware, so that the
+ * text and what the library holds beside it have room in its 4 GiB. */
+static const char *huge_text_box(const vandrix_api *api, int32_t format, int32_t encoding, char byte, size_t size) {
+  set_text_encoding_function set_encoding = set_text_encoding();
+  char *text;
+  EXPECT(set_encoding != NULL);
+  put_file("huge.rtf", "{\\rtf1 kept\\par\r\n}\r\n");
+  EXPECT(CopyFileA("huge.rtf", "huge.rtf.before", FALSE));
+  text = (char *)malloc(size + 1);
+  EXPECT(text != NULL);
+  memset(text, byte, size);
+  text[size] = '\0';
+  api->SetOutputFormat(format);
+  set_encoding(encoding);
+  api->Create("huge.rtf", 0, 0, 0, 0);
+  api->WriteText(0, 0, 0, 0, 12, 0, 0, 100, 100, 4000, 600, "Arial", text);
+  api->Save();
+  free(text);
+  return "Save returned";
+}
+
+/* 270 MB of 0xC0 in code page 1251: \u1040 in the box, \u1040\'c0 in its
+ * result, sixteen bytes for each. */
+static const char *code_page_text_room_past_4_gib(const vandrix_api *api) {
+  return huge_text_box(api, 1, 1251, '\xC0', 270000000u);
+}
+
+/* 360 MB of UTF-8 line feeds: \line in the box and in its result. */
+static const char *utf8_text_room_past_4_gib(const vandrix_api *api) {
+  return huge_text_box(api, 1, 65001, '\n', 360000000u);
+}
+
+/* 716 MB of UTF-8 line feeds in the classic format, whose box has no
+ * result: \line alone takes more than 4 GiB. */
+static const char *classic_text_room_past_4_gib(const vandrix_api *api) {
+  return huge_text_box(api, 0, 65001, '\n', 716000000u);
+}
+
 const vandrix_scenario windows_cases[] = {
     {"win_stdcall_everywhere", "calls.rtf", 0, stdcall_everywhere},
     {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
@@ -477,5 +523,8 @@ const vandrix_scenario windows_cases[] = {
     {"win_ill_formed_name_opens_nothing", "unused.rtf", 0, ill_formed_name_opens_nothing},
     {"win_ill_formed_document_name", "\xC0\xAFill.rtf", ERROR_INVALID_NAME, ill_formed_document_name},
     {"win_ill_formed_picture_name", "picture.rtf", ERROR_INVALID_NAME, ill_formed_picture_name},
+    {"win_code_page_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, code_page_text_room_past_4_gib},
+    {"win_utf8_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, utf8_text_room_past_4_gib},
+    {"win_classic_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, classic_text_room_past_4_gib},
 };
 const size_t windows_case_count = sizeof windows_cases / sizeof windows_cases[0];
