@@ -59,6 +59,8 @@ void Save(TRTF &doc) {
     }
   }
   Flush(out);
+  // The protection that the document has now, whenever the file was made.
+  Check(platform::TakeProtection(files.Place, files.Output));
   Check(platform::FlushFile(files.Output));
   platform::FileHandle output = files.Output;
   files.Output = platform::NoFile;
