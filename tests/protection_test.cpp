@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -299,6 +301,69 @@ std::vector<ProtectionCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, Protection, ::testing::ValuesIn(Cases()),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+bool Succeeds(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// On a file system without ACLs the old owner's access cannot be kept by
+// an entry: another user's save is refused with 5 and the document is
+// untouched; the owner's own save goes on. On a btrfs image mounted
+// without ACLs (noacl), in a mount namespace of the child's own.
+struct WithoutAclsCase {
+  const char *what;
+  uid_t saver;
+  int exitCode;
+};
+
+void PrintTo(const WithoutAclsCase &c, std::ostream *out) { *out << c.what; }
+
+class WithoutAcls : public ::testing::TestWithParam<WithoutAclsCase> {};
+
+TEST_P(WithoutAcls, AnotherUsersSaveIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an image takes root";
+  const WithoutAclsCase &c = GetParam();
+  ScratchDirectory dir;
+  ASSERT_EQ(chmod(".", 0755), 0);  // the way to the image's directory
+  if (!Succeeds("command -v mkfs.btrfs")) GTEST_SKIP() << "mkfs.btrfs is not installed";
+  if (!Succeeds("truncate -s 128M fs.img && mkfs.btrfs -q fs.img")) GTEST_SKIP() << "mkfs.btrfs failed";
+  fs::create_directory("mnt");
+  ChildOutcome inNamespace = RunInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        !Succeeds("mount -o loop,noacl fs.img mnt"))
+      _exit(77);
+    if (chmod("mnt", 0777) != 0 || chdir("mnt") != 0) _exit(78);
+    WriteDocument(Alice, 0666);  // Bob may write it, and so may anyone
+    WriteFile("bystander.txt", "not the document");
+    std::string acl = Acl({{UserObj, 6, NoId}, {User, 6, Bob}, {GroupObj, 6, NoId}, {Mask, 6, NoId}, {Other, 6, NoId}});
+    if (setxattr("doc.rtf", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0) _exit(79);  // it has ACLs
+    auto others = Others();
+    ChildOutcome save = RunInChild([&] {
+      BecomeUser(c.saver, false);
+      Doc = TRTF{};
+      Items(Path::Small);
+      Save();
+    });
+    std::string problems;
+    if (!save.exited || save.code != c.exitCode || (c.exitCode != 0 && !IsFatalLine(save.stderrText, c.exitCode)))
+      problems += "save ended with " + std::to_string(save.code) + ": " + save.stderrText + "\n";
+    if (c.exitCode != 0) {
+      Expect(problems, false, 0666, Alice, GroupOf(Alice), "(none: " + std::string(std::strerror(EOPNOTSUPP)) + ")");
+    } else {
+      Expect(problems, true, 0666, Alice, GroupOf(Alice), "(none: " + std::string(std::strerror(EOPNOTSUPP)) + ")");
+    }
+    if (!ScratchFilesIn(".").empty()) problems += "scratch files left: " + ScratchFilesIn(".") + "\n";
+    if (!(Others() == others)) problems += "another file changed\n";
+    std::fprintf(stderr, "%s", problems.c_str());
+    _exit(problems.empty() ? 0 : 1);
+  });
+  ASSERT_TRUE(inNamespace.exited);
+  if (inNamespace.code == 77) GTEST_SKIP() << "a btrfs image cannot be mounted here without ACLs";
+  EXPECT_EQ(inNamespace.code, 0) << inNamespace.stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, WithoutAcls,
+                         ::testing::Values(WithoutAclsCase{"AnotherUserSaves", Bob, 5},
+                                           WithoutAclsCase{"TheOwnerSaves", Alice, 0}),
                          [](const auto &info) { return std::string(info.param.what); });
 
 }  // namespace
