@@ -378,7 +378,8 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
   if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrorNumber(errno, path);
   // Nor where /proc is not mounted (a container, a chroot): Replace could
   // then name the file only by its descriptor, which kernels before 6.10
-  // allow root alone.
+  // allow root alone, and later ones only to a process whose credentials
+  // have not changed since it opened the file.
   if (fd >= 0 && !NamedThroughProc(fd)) {
     close(fd);
     fd = -1;
