@@ -278,6 +278,25 @@ std::vector<ProtectionCase> Cases() {
                 Acl({{UserObj, 6, NoId}, {User, 6, Carol}, {GroupObj, 6, NoId}, {Group, 6, GroupOf(Carol)},
                      {Mask, 6, NoId}, {Other, 6, NoId}}));
          if (!ReadsAndWrites(Carol)) p += "Carol cannot read and write her file\n";
+       }},
+      // Bob may write Alice's document but not read it: its attributes
+      // cannot be read without opening it for writing, which others would
+      // see; it is not replaced.
+      {"WritableButNotReadableByTheSaver", Path::Small, [] { WriteDocument(Alice, 0622); }, Bob, Nothing, false, 5,
+       [](std::string &p) { Expect(p, false, 0622, Alice, GroupOf(Alice), NoAcl); }},
+      // A directory whose default ACL lets Carol in: the new file takes
+      // the document's protection, which has no ACL, not the directory's.
+      {"DirectorysDefaultAclGivesWayToTheDocuments", Path::Spooled,
+       [] {
+         std::string acl = Acl({{UserObj, 7, NoId}, {User, 6, Carol}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}});
+         if (setxattr(".", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) _exit(77);
+         WriteDocument(Bob, 0640);
+         if (removexattr("doc.rtf", "system.posix_acl_access") != 0) _exit(96);  // the one it inherited
+       },
+       Bob, [] { chmod("doc.rtf", 0600); }, false, 0,
+       [](std::string &p) {
+         Expect(p, true, 0600, Bob, GroupOf(Bob), NoAcl);
+         if (Reads(Carol)) p += "Carol may read it\n";
        }}};
   const std::pair<const char *, Path> paths[] = {{"Spooled", Path::Spooled}, {"Small", Path::Small}, {"Opened", Path::Opened}};
   static std::vector<std::string> names;  // the cases' names live as long as the cases
