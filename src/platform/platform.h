@@ -109,9 +109,10 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
 // target's attributes are read through a descriptor of its own, opened for
 // reading: a target that the user may write but not read is 5 as well.
 // Nothing is taken where there is no file at the target (a new document):
-// the file stays as created. Windows: the target's attributes (hidden,
-// system, archive, not indexed) and the read-only check; ReplaceFile keeps
-// its ACL.
+// the file stays as created. On Windows only the check is made here (a
+// read-only target, or a directory, is 5): ReplaceFile keeps the target's
+// ACL, and CreateScratch gave the file its attributes (hidden, system,
+// archive, not indexed).
 int TakeProtection(const TPlace &target, FileHandle file);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
