@@ -9,7 +9,9 @@
 // spool is finished in place and becomes the document. Otherwise (a font or
 // colour registered after the first items were spooled, a picture among
 // them, or an opened document) the items are copied from the spool to the
-// new file, inside the kernel where it can.
+// new file, inside the kernel where it can. Either way the finished file
+// takes the document's protection as it is at that moment, and whether it
+// may be replaced is decided then, not when the spool was made.
 #include "document/save.h"
 
 #include "document/header.h"
@@ -59,6 +61,8 @@ void Save(TRTF &doc) {
     }
   }
   Flush(out);
+  // The protection that the document has now, whenever the file was made.
+  Check(platform::TakeProtection(files.Place, files.Output));
   Check(platform::FlushFile(files.Output));
   platform::FileHandle output = files.Output;
   files.Output = platform::NoFile;

@@ -82,16 +82,38 @@ int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlac
 bool IsAt(FileHandle file, const TPlace &place);
 
 // Creates a new, empty scratch file beside `target`, open for reading and
-// writing. Where the file system allows it the file has no name (`scratch`
-// is left empty), so that nothing of it remains when the process ends
-// before Replace; elsewhere it gets a unique hidden name in the place's
-// directory, put in `scratch`. When the target exists, the new file takes
-// its permission bits, its owner and group as far as the saving user may
-// give them, and its extended attributes (ACLs included). Its name is in
-// the place's form (TPlace::Utf8), as every later use of it. Fails as
-// replacing the target would: on anything but a regular file (5), on a
-// file that may not be written, in a directory that does not exist.
+// writing. Where the file system allows it, and the file can be named
+// later without privileges, the file has no name (`scratch` is left
+// empty), so that nothing of it remains when the process ends before
+// Replace; elsewhere it gets a unique hidden name in the place's directory,
+// put in `scratch`. Its name is in the place's form (TPlace::Utf8), as
+// every later use of it. While it is written it gives no one more than the
+// file now at the target does; what it takes of the target, and whether
+// the target may be replaced at all, is TakeProtection's, at the Save.
 int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch);
+
+// Gives `file`, a finished scratch file beside `target` (CreateScratch),
+// the protection of the file at the target now, right before it replaces
+// it, and fails as replacing it would: a target that is not a regular file
+// or that the saving user may not write (made read-only, immutable, another
+// user's) is 5. The file takes the target's owner and group as far as the
+// saving user may give them (root always; anyone else the group when they
+// are in it), its extended attributes as far as the user may set them
+// (security.* and trusted.* need privileges), its ACL and its permission
+// bits. Where the owner or group cannot be given, the new file is the
+// saving user's and an ACL keeps the old owner's and the old group's access
+// through entries of their own (user:<old owner>, group:<old group>), no
+// one getting more than the old file let them; where that or the target's
+// own ACL cannot be set (a file system without ACLs), 5, rather than a
+// file that widens access or that its owner can no longer read. The
+// target's attributes are read through a descriptor of its own, opened for
+// reading: a target that the user may write but not read is 5 as well.
+// Nothing is taken where there is no file at the target (a new document):
+// the file stays as created. On Windows only the check is made here (a
+// read-only target, or a directory, is 5): ReplaceFile keeps the target's
+// ACL, and CreateScratch gave the file its attributes (hidden, system,
+// archive, not indexed).
+int TakeProtection(const TPlace &target, FileHandle file);
 
 // Reads up to `size` bytes at the file's position; `got` is 0 only at the end.
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got);

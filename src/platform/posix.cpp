@@ -3,6 +3,7 @@
 // "/" and NUL, and reads none of them as characters.
 #include "platform/platform.h"
 
+#include "platform/acl.h"
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -90,34 +91,114 @@ std::string HiddenName(unsigned attempt) {
   return name;
 }
 
-// What a new file in place of the target keeps of it: the owner and group
-// where the saving user may give them (root always; anyone else the group
-// when they are in it), the extended attributes that can be set (ACLs are
-// among them), then the permission bits, which chown may have cleared. The
-// owner, group and attributes are taken as far as the system allows; the
-// bits are the one thing that must be kept, and their failure is the error.
-int KeepWhatTheFileWas(int fd, const TPlace &target, const struct stat &st) {
-  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-    int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+constexpr const char *AccessAclName = "system.posix_acl_access";
+
+// An extended attribute's value, read through a descriptor: 0 or the errno.
+int ReadAttribute(int fd, const char *name, std::string &value) {
+  for (;;) {
+    ssize_t length = fgetxattr(fd, name, nullptr, 0);
+    if (length < 0) return errno;
+    value.resize(static_cast<std::size_t>(length));
+    length = fgetxattr(fd, name, value.data(), value.size());
+    if (length >= 0) {
+      value.resize(static_cast<std::size_t>(length));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;  // grown meanwhile: again
+  }
+}
+
+// The names of a descriptor's extended attributes, each ended by a NUL.
+int AttributeNames(int fd, std::string &names) {
+  for (;;) {
+    ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno;
+    names.resize(static_cast<std::size_t>(size));
+    size = flistxattr(fd, names.data(), names.size());
+    if (size >= 0) {
+      names.resize(static_cast<std::size_t>(size));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+  }
+}
+
+// What a new file, `out`, keeps of the file it replaces, open as `from`
+// with the state `st`; 0 or the errno, EACCES where keeping it would widen
+// access. The owner and group are given where the saving user may (root
+// always; anyone else the group when they are in it), then the extended
+// attributes that can be set, then the permission bits, which chown may
+// have cleared. An attribute that this user may not set (security.*,
+// trusted.*) stays behind; an ACL (system.*) that does not come along is
+// the error, for without it the bits would give the owning group the
+// ACL's mask. Where the owner or group cannot be kept, the old ones keep
+// their access through ACL entries of their own (acl::ForNewOwner); a
+// file system without ACLs cannot do that, and is the error too.
+int KeepWhatTheFileWas(int out, int from, const struct stat &st, unsigned saverPerm) {
+  if (fchown(out, st.st_uid, st.st_gid) != 0) {
+    int ignored = fchown(out, static_cast<uid_t>(-1), st.st_gid);
     (void)ignored;
   }
-  std::string path = InDirectory(Fd(target.Directory), target.Name);
-  ssize_t size = llistxattr(path.c_str(), nullptr, 0);
-  if (size > 0) {
-    std::unique_ptr<char[]> names(new char[static_cast<std::size_t>(size)]);
-    size = llistxattr(path.c_str(), names.get(), static_cast<std::size_t>(size));
-    for (ssize_t at = 0; at < size;) {
-      const char *name = names.get() + at;
-      at += static_cast<ssize_t>(std::strlen(name)) + 1;
-      ssize_t length = lgetxattr(path.c_str(), name, nullptr, 0);
-      if (length < 0) continue;
-      std::unique_ptr<char[]> value(new char[static_cast<std::size_t>(length) + 1]);
-      length = lgetxattr(path.c_str(), name, value.get(), static_cast<std::size_t>(length));
-      // An attribute that this user may not set (security.*, trusted.*) stays behind.
-      if (length >= 0) fsetxattr(fd, name, value.get(), static_cast<std::size_t>(length), 0);
-    }
+  struct stat now;
+  if (fstat(out, &now) != 0) return errno;
+  bool kept = now.st_uid == st.st_uid && now.st_gid == st.st_gid;
+  std::string names, acl;
+  bool hasAcl = false;
+  if (int error = AttributeNames(from, names)) {
+    if (error != ENOTSUP) return error;  // none at all on this file system
   }
-  return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char *name = names.c_str() + at;
+    bool isAcl = std::strncmp(name, "system.", 7) == 0;
+    std::string value;
+    if (int error = ReadAttribute(from, name, value)) {
+      if (error == ENODATA) continue;  // removed meanwhile
+      if (isAcl) return EACCES;
+      continue;
+    }
+    if (std::strcmp(name, AccessAclName) == 0) {
+      acl = value;
+      hasAcl = true;
+      continue;
+    }
+    // Another kind of ACL, whose owner entries would name the new owner.
+    if (isAcl && !kept) return EACCES;
+    if (fsetxattr(out, name, value.data(), value.size(), 0) != 0 && isAcl) return EACCES;
+  }
+  if (kept) {
+    if (hasAcl) {
+      if (fsetxattr(out, AccessAclName, acl.data(), acl.size(), 0) != 0) return EACCES;
+    } else if (fremovexattr(out, AccessAclName) != 0 && errno != ENODATA && errno != ENOTSUP) {
+      return errno;  // one that the directory's default ACL gave the new file
+    }
+    return fchmod(out, st.st_mode & 07777) == 0 ? 0 : errno;
+  }
+  acl::TAcl old;
+  if (!hasAcl) {
+    old = acl::FromMode(st.st_mode);
+  } else if (!acl::Decode(acl, old)) {
+    return EACCES;
+  }
+  acl::TOwners owners;
+  owners.OldUser = static_cast<std::uint32_t>(st.st_uid);
+  owners.OldGroup = static_cast<std::uint32_t>(st.st_gid);
+  owners.NewGroup = static_cast<std::uint32_t>(now.st_gid);
+  owners.UserKept = now.st_uid == st.st_uid;
+  owners.GroupKept = now.st_gid == st.st_gid;
+  owners.SaverPerm = saverPerm;
+  // The ACL sets the permission bits too: the owner's, the mask as the
+  // group's, the others'.
+  std::string bytes = acl::Encode(acl::ForNewOwner(old, owners));
+  return fsetxattr(out, AccessAclName, bytes.data(), bytes.size(), 0) == 0 ? 0 : EACCES;
+}
+
+// Whether /proc names the open file `fd`, as Replace needs to give an
+// unnamed file a name without privileges on older kernels.
+bool NamedThroughProc(int fd) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  struct stat named, held;
+  return stat(self, &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 // A name that stands for the directory itself, not for a file in it.
@@ -283,15 +364,11 @@ int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlac
 int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) {
   int dir = Fd(target.Directory);
   std::string path = InDirectory(dir, target.Name);
+  // While it is written no one gets more of it than of the file now at the
+  // name; what it ends with is TakeProtection's, at the Save.
   mode_t mode = 0666;  // less the umask, as for any new file
   struct stat st;
-  // A link put at the name since its place was found is replaced, not followed.
-  bool exists = fstatat(dir, target.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode);
-  if (exists) {
-    if (!S_ISREG(st.st_mode)) return AccessDenied;
-    if (faccessat(dir, target.Name.c_str(), W_OK, 0) != 0) return ErrorNumber(errno, path);
-    mode = st.st_mode & 0777;
-  }
+  if (fstatat(dir, target.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) mode &= st.st_mode;
   std::string named;
   int fd = -1;
 #ifdef O_TMPFILE
@@ -299,6 +376,14 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
   // Without unnamed files here (the file system, or an old kernel), a
   // hidden name; any other error is the directory's.
   if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return ErrorNumber(errno, path);
+  // Nor where /proc is not mounted (a container, a chroot): Replace could
+  // then name the file only by its descriptor, which kernels before 6.10
+  // allow root alone, and later ones only to a process whose credentials
+  // have not changed since it opened the file.
+  if (fd >= 0 && !NamedThroughProc(fd)) {
+    close(fd);
+    fd = -1;
+  }
 #endif
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     if (attempt == 100) return FileExists;  // every name tried exists
@@ -306,14 +391,34 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
     fd = openat(dir, named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, path);
   }
-  if (int error = exists ? KeepWhatTheFileWas(fd, target, st) : 0) {
-    close(fd);
-    if (!named.empty()) unlinkat(dir, named.c_str(), 0);
-    return ErrorNumber(error, path);
-  }
   file = fd;
   scratch = named;
   return 0;
+}
+
+int TakeProtection(const TPlace &target, FileHandle file) {
+  int dir = Fd(target.Directory);
+  const char *name = target.Name.c_str();
+  std::string path = InDirectory(dir, target.Name);
+  struct stat st;
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : ErrorNumber(errno, path);
+  // A link put at the name since its place was found is replaced, not followed.
+  if (S_ISLNK(st.st_mode)) return 0;
+  if (!S_ISREG(st.st_mode)) return AccessDenied;
+  if (faccessat(dir, name, W_OK, 0) != 0) return ErrorNumber(errno, path);
+  unsigned saverPerm = 2;
+  if (faccessat(dir, name, R_OK, 0) == 0) saverPerm |= 4;
+  if (faccessat(dir, name, X_OK, 0) == 0) saverPerm |= 1;
+  // Its attributes are read through a descriptor of its own. A file that
+  // this user may write but not read is not replaced (5): opening it for
+  // writing instead would be seen by others (it ends their leases, and
+  // their watches hear of a write when it closes).
+  int from = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return errno == ENOENT ? 0 : ErrorNumber(errno == ELOOP ? EACCES : errno, path);
+  struct stat held;
+  int error = fstat(from, &held) != 0 ? errno : !S_ISREG(held.st_mode) ? EACCES : KeepWhatTheFileWas(Fd(file), from, held, saverPerm);
+  close(from);
+  return error != 0 ? ErrorNumber(error, path) : 0;
 }
 
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {

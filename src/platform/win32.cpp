@@ -282,12 +282,12 @@ int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, boo
 int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
   const std::string &target = place.Name;
   if (target.empty()) return PathNotFound;
+  // Whether the target may be replaced is TakeProtection's, at the Save;
+  // its ACL is ReplaceFile's.
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   DWORD existing = AttributesOf(target, place.Utf8);
-  if (existing != INVALID_FILE_ATTRIBUTES) {
-    if (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return AccessDenied;
-    if (existing & KeptAttributes) attributes = existing & KeptAttributes;
-  }
+  if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY) && (existing & KeptAttributes))
+    attributes = existing & KeptAttributes;
   std::string prefix = DirectoryPrefix(target);
   unsigned long seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
   for (unsigned long attempt = 0; attempt < 100; ++attempt) {
@@ -308,6 +308,14 @@ int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
     return 0;
   }
   return ERROR_FILE_EXISTS;  // every name tried exists
+}
+
+int TakeProtection(const TPlace &place, FileHandle) {
+  // A file made read-only since the scratch file was made is not replaced.
+  DWORD existing = AttributesOf(place.Name, place.Utf8);
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return AccessDenied;
+  return 0;
 }
 
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {

@@ -232,13 +232,15 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
   for (long k = 1; k <= total; ++k) sequence += " " + names[k];
   std::printf("%ld operations:%s\n", total, sequence.c_str());
   ASSERT_NE(sequence.find(" CreateScratch"), std::string::npos) << "the save was not counted";
-  // Durable on return: the finished file is flushed, then put in place,
-  // then its directory is flushed, and nothing is written after the flush.
+  // Durable on return: the finished file takes the document's protection
+  // as it is then, is flushed, then put in place, then its directory is
+  // flushed, and nothing is written after the flush.
   long replaced = total + 1;
   if (s.unfaultedExit == 0) {
-    ASSERT_GE(total, 3);
-    EXPECT_EQ(names[total - 2] + " " + names[total - 1] + " " + names[total], "FlushFile Replace FlushDirectory");
-    EXPECT_TRUE(names[total - 3] == "Write" || names[total - 3] == "CopyRange") << names[total - 3];
+    ASSERT_GE(total, 5);
+    EXPECT_EQ(names[total - 3] + " " + names[total - 2] + " " + names[total - 1] + " " + names[total],
+              "TakeProtection FlushFile Replace FlushDirectory");
+    EXPECT_TRUE(names[total - 4] == "Write" || names[total - 4] == "CopyRange") << names[total - 4];
     replaced = total - 1;
   }
 

@@ -127,6 +127,11 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
   return Outcome(real::CreateScratch(target, file, scratch));
 }
 
+int TakeProtection(const TPlace &target, FileHandle file) {
+  if (int error = Enter("TakeProtection")) return error;
+  return Outcome(real::TakeProtection(target, file));
+}
+
 int Read(FileHandle file, void *data, std::size_t size, std::size_t &got) {
   if (int error = Enter("Read")) return error;
   return Outcome(real::Read(file, data, size, got));

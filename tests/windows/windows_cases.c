@@ -158,6 +158,21 @@ static const char *read_only_document(const vandrix_api *api) {
   return "Save returned";
 }
 
+/* A document made read-only after the items began to go to the spool
+ * (past 1 MiB) is not replaced: whether it may be is decided at the save. */
+static const char *spooled_then_read_only(const vandrix_api *api) {
+  static char text[400001];
+  int i;
+  memset(text, 's', sizeof text - 1);
+  put_file("spooled.rtf", "{\\rtf1 kept\\par\r\n}\r\n");
+  EXPECT(CopyFileA("spooled.rtf", "spooled.rtf.before", FALSE));
+  api->Create("spooled.rtf", 0, 0, 0, 0);
+  for (i = 0; i < 4; ++i) api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
+  EXPECT(SetFileAttributesA("spooled.rtf", FILE_ATTRIBUTE_READONLY));
+  api->Save();
+  return "Save returned";
+}
+
 static const char *document_is_a_directory(const vandrix_api *api) {
   EXPECT(CreateDirectoryA("folder.rtf", NULL));
   api->Create("folder.rtf", 0, 0, 0, 0);
@@ -512,6 +527,7 @@ const vandrix_scenario windows_cases[] = {
     {"win_picture_held_for_writing", "picture.rtf", 0, picture_held_for_writing},
     {"win_hidden_document", "hidden.rtf", 0, hidden_document},
     {"win_read_only_document", "readonly.rtf", ERROR_ACCESS_DENIED, read_only_document},
+    {"win_spooled_then_read_only", "spooled.rtf", ERROR_ACCESS_DENIED, spooled_then_read_only},
     {"win_document_is_a_directory", "folder.rtf", ERROR_ACCESS_DENIED, document_is_a_directory},
     {"win_directory_missing", "absent\\missing.rtf", ERROR_PATH_NOT_FOUND, directory_missing},
     {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
