@@ -204,8 +204,8 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TSharedRun shared;
   if (in.Size >= ShareFrom && out.Memory == nullptr) {
     shared = LongestRun(plan, in.Size);
-    StartAfterClose(in, shared, in.Size / PaddingInAll);
     Check(platform::ShareBlockSize(in.File, out.File, shared.Block));
+    if (shared.Block > 0) StartAfterClose(in, shared, in.Size / PaddingInAll);
     if (!HoldsWholeBlock(shared.Start, shared.End - shared.Start, shared.Block)) shared.Block = 0;
   }
   SeekTo(in, 0);
