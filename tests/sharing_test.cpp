@@ -1,9 +1,10 @@
 // Saves of a large opened document whose file system shares blocks between
-// files: the line ends that put the old text at its place within a block;
-// on ext4 and tmpfs, which share none, the bytes exactly as without
-// sharing; on XFS and btrfs images made and mounted here, the same bytes
-// but for fewer than a block of line ends after what is inserted before
-// the old text, and the old text on the old file's own blocks.
+// files: the line ends that put the old text at its place within a block,
+// and when they are worth it; on ext4 and tmpfs, which share none, the
+// bytes exactly as without sharing; on XFS and btrfs images made and
+// mounted here, the same bytes but for fewer than a block of line ends
+// after the colour table, and the old text on the old file's own blocks;
+// over 100 saves, line ends that stay a small part of the document.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -58,17 +59,46 @@ TEST(LineEndPadding, PutsTheOldByteAtItsPlaceInABlock) {
   }
 }
 
-// The old document: a header with both tables, 2 MiB of paragraphs, the
-// closing brace. Its short form, without the paragraphs, is never shared.
+struct WorthCase {
+  std::int64_t padding, already, size;
+  bool worth;
+};
+
+TEST(PaddingWorthIt, AllowsAThousandthASaveAndLessThanOnePercentInAll) {
+  constexpr std::int64_t MiB = std::int64_t{1} << 20;
+  const WorthCase cases[] = {
+      {0, 0, 1 * MiB, true},                 // no line ends: always
+      {0, 1 * MiB, 1 * MiB, true},           // however many are there
+      {4095, 2, 4 * MiB, true},              // the most of a 4096-byte block, from 4 MiB on
+      {4095, 2, 4095 * 1024, true},          // from 4095 KiB on, to be exact
+      {4095, 2, 4095 * 1024 - 1, false},     // a byte short of it
+      {4073, 0, 2 * MiB, false},             // one colour entry's in 2 MiB
+      {2048, 0, 2 * MiB, true},              // the most in 2 MiB
+      {2049, 0, 2 * MiB, false},
+      {4000, 32768 - 4000, 4 * MiB, true},   // up to 1/128 at the place in all
+      {4000, 32768 - 3999, 4 * MiB, false},  // one past it
+      {65535, 0, 64 * MiB, true},            // a 64 KiB block from 64 MiB on
+      {65535, 0, 63 * MiB, false},
+  };
+  for (const WorthCase &c : cases) {
+    SCOPED_TRACE(std::to_string(c.padding) + " line ends, " + std::to_string(c.already) + " there, in " +
+                 std::to_string(c.size));
+    EXPECT_EQ(PaddingWorthIt(c.padding, c.already, c.size), c.worth);
+  }
+}
+
+// The old document: a header with both tables, paragraphs (4 MiB of them,
+// where a colour entry's line ends are worth it, unless told), the closing
+// brace. Its short form, without the paragraphs, is never shared.
 const std::string Head =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n"
     "\\margl1134\\margr1134\\margt1134\\margb1134\r\n";
 const std::string Tail = "}\r\n";
 const char *const FirstParagraph = "{\\pard Paragraph 0 ";
 
-std::string OldText() {
+std::string OldText(std::size_t size = std::size_t{4} << 20) {
   std::string text;
-  for (long i = 0; text.size() < (std::size_t{2} << 20); ++i)
+  for (long i = 0; text.size() < size; ++i)
     text += "{\\pard Paragraph " + std::to_string(i) + " of the old text\\par}\r\n";
   return text;
 }
@@ -138,7 +168,7 @@ TEST_P(NoSharing, WritesTheSameBytesAsBefore) {
   std::string pattern = (base / "vandrix-share-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
   fs::path dir = pattern;
-  std::string text = OldText();
+  std::string text = OldText(std::size_t{2} << 20);
   std::string expected = WithoutSharing(dir, c, text);
   WriteFile(dir / "doc.rtf", Head + text + Tail);
   std::string saved = Merged(dir / "doc.rtf", c);
@@ -199,7 +229,12 @@ std::string SharingProblems(const std::string &old, const std::string &saved, co
   if (saved.compare(0, at, expected, 0, at) != 0 || saved.compare(at + padding, std::string::npos, expected, at) != 0)
     problems += "other than line ends added\n";
   if (saved.find_first_not_of("\r\n", at) < at + padding) problems += "the padding is not line ends alone\n";
-  if (padding > 0 && (at < 2 || saved.compare(at - 2, 2, "\r\n") != 0)) problems += "the padding follows no line end\n";
+  // After the colour table's "}" and the line end that follows it: the
+  // place of the longest run of old bytes in each case here.
+  std::size_t table = saved.rfind("{\\colortbl", at);
+  if (padding > 0 && (table == std::string::npos || at < 3 || saved.find('}', table) != at - 3 ||
+                      saved.compare(at - 2, 2, "\r\n") != 0))
+    problems += "the padding is not after the colour table and its line end\n";
   // The old text at the same place within a block, and its whole blocks
   // those of the old file.
   std::int64_t from = static_cast<std::int64_t>(Head.size());
@@ -231,20 +266,23 @@ const FileSystemCase FileSystems[] = {
 
 bool Succeeds(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-class Sharing : public ::testing::TestWithParam<std::tuple<FileSystemCase, SaveCase>> {};
+// What `check` finds wrong, run in a child in a mount namespace of its own
+// (which takes the mount and the loop device with it) on an image of the
+// file system made in the current directory and mounted at the directory
+// it is given; `skipped` says why it could not run, else is empty.
+struct ImageOutcome {
+  std::string skipped;
+  ChildOutcome child;
+};
 
-// An image of the file system is made and mounted in a mount namespace of
-// the child's own, which takes the mount and the loop device with it.
-TEST_P(Sharing, SharesTheOldTextsBlocksAndWritesTheSameText) {
-  const FileSystemCase &f = std::get<0>(GetParam());
-  const SaveCase &c = std::get<1>(GetParam());
-  if (geteuid() != 0) GTEST_SKIP() << "mounting an image takes root";
+ImageOutcome OnImage(const FileSystemCase &f, const std::function<std::string(const fs::path &mnt)> &check) {
+  if (geteuid() != 0) return {"mounting an image takes root", {}};
   std::string mkfs = f.mkfs;
-  if (!Succeeds("command -v " + mkfs.substr(0, mkfs.find(' ')))) GTEST_SKIP() << mkfs.substr(0, mkfs.find(' ')) << " is not installed";
-  ScratchDirectory dir;
+  std::string tool = mkfs.substr(0, mkfs.find(' '));
+  if (!Succeeds("command -v " + tool)) return {tool + " is not installed", {}};
   WriteFile("fs.img", "");
   fs::resize_file("fs.img", std::uintmax_t{512} << 20);
-  if (!Succeeds(mkfs + " fs.img")) GTEST_SKIP() << mkfs << " failed";
+  if (!Succeeds(mkfs + " fs.img")) return {mkfs + " failed", {}};
   fs::create_directory("mnt");
   ChildOutcome inNamespace = RunInChild([&] {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -255,28 +293,132 @@ TEST_P(Sharing, SharesTheOldTextsBlocksAndWritesTheSameText) {
       std::fprintf(stderr, "mount -o loop failed");
       _exit(77);
     }
-    fs::path mnt = fs::absolute("mnt");
+    Doc = TRTF{};
+    std::string problems = check(fs::absolute("mnt"));
+    std::fprintf(stderr, "%s", problems.c_str());
+    _exit(problems.empty() ? 0 : 1);
+  });
+  if (inNamespace.exited && inNamespace.code == 77)
+    return {std::string(f.name) + " cannot be mounted here: " + inNamespace.stderrText, inNamespace};
+  return {"", inNamespace};
+}
+
+class Sharing : public ::testing::TestWithParam<std::tuple<FileSystemCase, SaveCase>> {};
+
+TEST_P(Sharing, SharesTheOldTextsBlocksAndWritesTheSameText) {
+  const FileSystemCase &f = std::get<0>(GetParam());
+  const SaveCase &c = std::get<1>(GetParam());
+  ScratchDirectory dir;
+  ImageOutcome outcome = OnImage(f, [&](const fs::path &mnt) {
     std::string text = OldText();
     std::string old = Head + text + Tail;
     std::string expected = WithoutSharing(mnt, c, text);
     WriteFile(mnt / "doc.rtf", old);
     fs::create_hard_link(mnt / "doc.rtf", mnt / "kept.rtf");
-    Doc = TRTF{};
     std::string saved = Merged(mnt / "doc.rtf", c);
     std::string problems = SharingProblems(old, saved, expected, mnt / "kept.rtf", mnt / "doc.rtf", c.padded);
     if (!ScratchFilesIn(mnt).empty()) problems += "scratch files left: " + ScratchFilesIn(mnt) + "\n";
-    std::fprintf(stderr, "%s", problems.c_str());
-    _exit(problems.empty() ? 0 : 1);
+    return problems;
   });
-  ASSERT_TRUE(inNamespace.exited) << "signal " << inNamespace.code;
-  if (inNamespace.code == 77) GTEST_SKIP() << f.name << " cannot be mounted here: " << inNamespace.stderrText;
-  EXPECT_EQ(inNamespace.code, 0) << inNamespace.stderrText;
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+  ASSERT_TRUE(outcome.child.exited) << "signal " << outcome.child.code;
+  EXPECT_EQ(outcome.child.code, 0) << outcome.child.stderrText;
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, Sharing,
                          ::testing::Combine(::testing::ValuesIn(FileSystems), ::testing::ValuesIn(Cases)),
                          [](const auto &info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).what;
+                         });
+
+// Whether `saved` is `expected` with line ends (CR, LF) added and nothing
+// else: each byte of `expected` matched to the first equal one left in
+// `saved`, any byte passed over a line end.
+bool OnlyLineEndsAdded(const std::string &saved, const std::string &expected) {
+  std::size_t j = 0;
+  for (char byte : saved) {
+    if (j < expected.size() && byte == expected[j]) {
+      ++j;
+    } else if (byte != '\r' && byte != '\n') {
+      return false;
+    }
+  }
+  return j == expected.size();
+}
+
+struct RoundsCase {
+  const char *name;
+  std::size_t size;  // of the old text
+  bool padded;       // whether some saves add line ends
+};
+
+void PrintTo(const RoundsCase &r, std::ostream *out) { *out << r.name; }
+
+const RoundsCase Rounds[] = {
+    // A colour entry's line ends, a block's worth but for the entry, are
+    // more than a thousandth of it: every save copies.
+    {"TwoMiB", std::size_t{2} << 20, false},
+    // They are less: saves share until the line ends after the colour
+    // table reach their bound in all, then copy.
+    {"FourMiB", std::size_t{4} << 20, true},
+};
+
+constexpr int RoundCount = 100;
+
+class HundredSaves : public ::testing::TestWithParam<std::tuple<FileSystemCase, RoundsCase>> {};
+
+// Each of 100 saves adds a new colour and a text box, and so inserts
+// before the old text: the line ends that each adds are at most 0.1% of
+// the document, and all of them at most 1%; the text is that of the same
+// saves without sharing, but for line ends.
+TEST_P(HundredSaves, AddLineEndsOfAThousandthOfTheDocumentAtMost) {
+  const FileSystemCase &f = std::get<0>(GetParam());
+  const RoundsCase &r = std::get<1>(GetParam());
+  ScratchDirectory dir;
+  ImageOutcome outcome = OnImage(f, [&](const fs::path &mnt) {
+    std::string text = OldText(r.size);
+    fs::path doc = mnt / "doc.rtf", shortForm = mnt / "short.rtf";
+    WriteFile(doc, Head + text + Tail);
+    WriteFile(shortForm, Head + Tail);
+    std::string problems;
+    std::int64_t padding = 0;  // the line ends added so far
+    int padded = 0;
+    for (int round = 1; round <= RoundCount; ++round) {
+      auto before = static_cast<std::int64_t>(fs::file_size(doc));
+      for (const fs::path &file : {doc, shortForm}) {
+        Open(file.c_str(), 0, 0, 0, 0, 0);
+        AddBox(GetColorID(static_cast<uint8_t>(round), 128, 1));
+        Save();
+      }
+      auto now = static_cast<std::int64_t>(fs::file_size(doc) - fs::file_size(shortForm) - text.size());
+      std::int64_t added = now - padding;
+      if (added < 0 || added * 1000 > before)
+        problems += "save " + std::to_string(round) + " added " + std::to_string(added) + " line ends to " +
+                    std::to_string(before) + " bytes\n";
+      padded += added > 0;
+      padding = now;
+    }
+    std::string saved = ReadFile(doc);
+    std::string expected = ReadFile(shortForm);
+    std::size_t margins = expected.find("\\margb1134\r\n");
+    if (margins == std::string::npos) return std::string("the short form lost its margins\n");
+    expected.insert(margins + 12, text);
+    if (!OnlyLineEndsAdded(saved, expected)) problems += "other than line ends added\n";
+    if (padding * 100 > static_cast<std::int64_t>(saved.size()))
+      problems += std::to_string(padding) + " line ends in all in " + std::to_string(saved.size()) + " bytes\n";
+    if (r.padded != (padded > 0)) problems += std::to_string(padded) + " saves added line ends\n";
+    if (!ScratchFilesIn(mnt).empty()) problems += "scratch files left: " + ScratchFilesIn(mnt) + "\n";
+    return problems;
+  });
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+  ASSERT_TRUE(outcome.child.exited) << "signal " << outcome.child.code;
+  EXPECT_EQ(outcome.child.code, 0) << outcome.child.stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, HundredSaves,
+                         ::testing::Combine(::testing::ValuesIn(FileSystems), ::testing::ValuesIn(Rounds)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "output/spool.h"
@@ -17,7 +18,8 @@ namespace {
 enum class TInsert : std::uint8_t { EndOldText, FontEntries, FontTable, ColorEntries, ColorTable, Content };
 
 // In a document of this size or more, old bytes are shared with the new
-// file where its file system can.
+// file where its file system can and the line ends it takes are worth it
+// (PaddingWorthIt).
 constexpr std::int64_t ShareFrom = std::int64_t{1} << 20;
 
 // Binary data cut short at the end of a file is completed with zero bytes
@@ -58,11 +60,17 @@ std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure
 
 // The old bytes between two places of the plan (or the file's start or
 // end) that are shared with the old file rather than copied, [Start, End),
-// in blocks of Block bytes; none where Block is 0.
+// in blocks of Block bytes; none where Block is 0. They follow the old
+// bytes [Place, Start): at a place where a group closes, its "}" and the
+// line ends after it (LineEnds of them), which are copied, so that the
+// line ends that put the run at its place within a block join those that
+// earlier saves put there.
 struct TSharedRun {
   std::int64_t Block = 0;
+  std::int64_t Place = 0;
   std::int64_t Start = 0;
   std::int64_t End = 0;
+  std::int64_t LineEnds = 0;
 };
 
 // The longest run of old bytes between two places of the plan. It begins
@@ -71,11 +79,28 @@ TSharedRun LongestRun(const std::vector<TInsertion> &plan, std::int64_t size) {
   TSharedRun run;
   std::int64_t from = 0;
   for (const TInsertion &insertion : plan) {
-    if (insertion.At - from > run.End - run.Start) run = {0, from, insertion.At};
+    if (insertion.At - from > run.End - run.Start) run = {0, from, from, insertion.At};
     from = insertion.At;
   }
-  if (size - from > run.End - run.Start) run = {0, from, size};
+  if (size - from > run.End - run.Start) run = {0, from, from, size};
   return run;
+}
+
+// Where the run's place is a "}" (the close of a table, where its new
+// entries go), moves its start past it and the line ends after it,
+// counting them: at least `most` + 1 where there are more than `most`.
+void StartAfterClose(TByteFile &in, TSharedRun &run, std::int64_t most) {
+  SeekTo(in, run.Place);
+  if (run.Place >= run.End || PeekAt(in, 0) != '}') return;
+  SeekTo(in, run.Place + 1);
+  while (run.LineEnds <= most && !AtEnd(in)) {
+    std::string_view bytes = Buffered(in);
+    std::size_t n = bytes.find_first_not_of("\r\n");
+    run.LineEnds += static_cast<std::int64_t>(n == std::string_view::npos ? bytes.size() : n);
+    if (n != std::string_view::npos) break;
+    in.Position += static_cast<std::int64_t>(bytes.size());
+  }
+  run.Start = std::min(run.Place + 1 + run.LineEnds, run.End);
 }
 
 // `count` line ends, CR LF, the first a lone LF when the count is odd.
@@ -88,13 +113,17 @@ void PutLineEnds(TWriter &out, std::int64_t count) {
 // Copies the old bytes from the position up to `end`: a long run straight
 // from the old file to the new one, a short one through the buffers. The
 // shared run goes after the line ends that put it at the same place within
-// a block as in the old file.
+// a block as in the old file, where they are worth it; else it is copied.
 void CopyTo(TByteFile &in, std::int64_t end, TWriter &out, const TSharedRun &shared) {
-  if (shared.Block > 0 && in.Position == shared.Start && end == shared.End) {
-    PutLineEnds(out, LineEndPadding(shared.Start, Position(out), shared.Block));
-    PutSharedFileBytes(out, in.File, in.Position, end - in.Position, shared.Block);
-    in.Position = end;
-    return;
+  if (shared.Block > 0 && in.Position == shared.Place && end == shared.End) {
+    ForEachRun(in, shared.Start, [&](std::string_view bytes) { Put(out, bytes); });
+    std::int64_t padding = LineEndPadding(shared.Start, Position(out), shared.Block);
+    if (PaddingWorthIt(padding, shared.LineEnds, in.Size)) {
+      PutLineEnds(out, padding);
+      PutSharedFileBytes(out, in.File, in.Position, end - in.Position, shared.Block);
+      in.Position = end;
+      return;
+    }
   }
   if (end - in.Position >= static_cast<std::int64_t>(TByteFile::Capacity)) {
     PutFileBytes(out, in.File, in.Position, end - in.Position);
@@ -146,6 +175,10 @@ std::int64_t LineEndPadding(std::int64_t oldAt, std::int64_t newAt, std::int64_t
   return off == 0 ? 0 : block - off;
 }
 
+bool PaddingWorthIt(std::int64_t padding, std::int64_t already, std::int64_t size) {
+  return padding == 0 || (padding <= size / PaddingPerSave && already + padding <= size / PaddingInAll);
+}
+
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
@@ -167,11 +200,12 @@ void MergeExistingDocument(TRTF &doc, TWriter &out) {
   std::vector<TInsertion> plan = PlanInsertions(doc, structure);
   // In a large document on a file system that shares blocks, the longest
   // run of old bytes is shared with the old file, when at least one whole
-  // block of it can be.
+  // block of it can be and the line ends it takes are worth it.
   TSharedRun shared;
   if (in.Size >= ShareFrom && out.Memory == nullptr) {
     shared = LongestRun(plan, in.Size);
     Check(platform::ShareBlockSize(in.File, out.File, shared.Block));
+    if (shared.Block > 0) StartAfterClose(in, shared, in.Size / PaddingInAll);
     if (!HoldsWholeBlock(shared.Start, shared.End - shared.Start, shared.Block)) shared.Block = 0;
   }
   SeekTo(in, 0);
