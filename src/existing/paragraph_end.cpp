@@ -2,92 +2,117 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <string_view>
+
+#include "existing/skim.h"
+#include "existing/tokens.h"
 
 namespace vandrix {
 namespace {
 
-constexpr std::int64_t Reach = std::int64_t{256} << 10;
-
-// Words that only format what follows them; passing over them, the last
-// paragraph mark may still be found before.
+// Words that only format what follows them; after the last paragraph mark
+// they leave it the last.
 constexpr std::string_view FormattingWords[] = {
     "ab", "adjustright", "af", "afs", "ai", "alang", "aspalpha", "aspnum", "b", "cb", "cf", "cgrid",
-    "charrsid", "cs", "dbch", "ds", "expnd", "expndtw", "f", "faauto", "fi", "fs", "hich", "highlight", "i",
+    "charrsid", "cs", "dbch", "ds", "expnd", "expndtw", "f", "faauto", "fcs", "fi", "fs", "hich", "highlight", "i",
     "insrsid", "itap", "keep", "keepn", "kerning", "lang", "langfe", "langfenp", "langnp", "li", "lin",
-    "loch", "ltrch", "ltrpar", "noproof", "nowidctlpar", "outlinelevel", "pararsid", "pard", "pardirnatural",
-    "partightenfactor", "plain", "qc", "qj", "ql", "qr", "ri", "rin", "rtlch", "rtlpar", "s", "sa", "sb",
-    "sectd", "sl", "slmult", "tx", "ul", "ulnone", "widctlpar",
+    "loch", "ltrch", "ltrpar", "ltrsect", "noproof", "nowidctlpar", "outlinelevel", "pararsid", "pard", "pardirnatural",
+    "partightenfactor", "plain", "qc", "qj", "ql", "qr", "ri", "rin", "rtlch", "rtlpar", "rtlsect", "s", "sa", "sb",
+    "sectd", "sectrsid", "sl", "slmult", "tx", "ul", "ulnone", "widctlpar",
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The first words of groups that hold none of the body's text: the tables
+// and the information of the header, headers and footers, the separators
+// of notes, index and contents entries.
+constexpr std::string_view ApartGroups[] = {
+    "aftncn", "aftnsep", "aftnsepc", "colortbl", "fonttbl", "footer", "footerf", "footerl", "footerr", "ftncn",
+    "ftnsep", "ftnsepc", "header", "headerf", "headerl", "headerr", "info", "listoverridetable", "listtable",
+    "revtbl", "stylesheet", "tc", "txe", "xe",
+};
 
-// Whether the byte at `at` follows an odd run of backslashes, which makes
-// it a control symbol's.
-bool Escaped(std::string_view s, std::size_t at) {
-  std::size_t run = 0;
-  while (run < at && s[at - 1 - run] == '\\') ++run;
-  return run % 2 == 1;
+// The first words of groups that stand in the body's text as one thing
+// whose insides are not its text: a note's anchor, a picture, an object, a
+// shape or drawing and the result that stands for it, a field and its
+// result. After "\*" too ("{\*\shppict"): where one ends the body, its last
+// paragraph holds it and has not ended.
+constexpr std::string_view InlineGroups[] = {
+    "do", "field", "fldinst", "fldrslt", "footnote", "nonshppict", "object", "pict",
+    "result", "shp", "shpgrp", "shppict", "shprslt",
+};
+
+template <std::size_t N>
+bool IsOneOf(const std::string_view (&words)[N], const TToken &t) {
+  return t.Kind == TTokenKind::Word && std::find(std::begin(words), std::end(words), t.Word()) != std::end(words);
 }
 
-// The "{" that opens the group which the "}" at `at` closes, or npos.
-std::size_t GroupStart(std::string_view s, std::size_t at) {
-  std::size_t depth = 0;
-  for (std::size_t i = at + 1; i-- > 0;) {
-    if ((s[i] != '{' && s[i] != '}') || Escaped(s, i)) continue;
-    if (s[i] == '}') {
-      ++depth;
-    } else if (--depth == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
+bool IsBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
 }
 
-bool EndsItsLastParagraph(std::string_view s) {
-  std::size_t i = s.size();
-  while (i > 0) {
-    char c = s[i - 1];
-    if (IsBlank(c)) {
-      if ((c == '\r' || c == '\n') && Escaped(s, i - 1)) return true;  // "\" and a line end: \par
-      --i;
-    } else if (c == '}' && !Escaped(s, i - 1)) {
-      std::size_t start = GroupStart(s, i - 1);
-      if (start == std::string_view::npos) return false;
-      // A destination holds none of the body's text; another group's last
-      // token is the text's.
-      i = s.substr(start, 3) == "{\\*" ? start : i - 1;
-    } else if (c == '{' && !Escaped(s, i - 1)) {
-      --i;
-    } else {
-      std::size_t word = i;
-      while (word > 0 && IsDigit(s[word - 1])) --word;
-      if (word < i && word > 0 && s[word - 1] == '-') --word;
-      std::size_t letters = word;
-      while (letters > 0 && IsLetter(s[letters - 1])) --letters;
-      if (letters == word || letters == 0 || s[letters - 1] != '\\' || Escaped(s, letters - 1)) return false;
-      std::string_view name = s.substr(letters, word - letters);
-      if (name == "par" || name == "sect" || name == "row") return true;
-      if (std::find(std::begin(FormattingWords), std::end(FormattingWords), name) == std::end(FormattingWords)) return false;
-      i = letters - 1;
-    }
+void SeeNothing(void *, const TToken &) {}
+
+// Passes over the rest of a group whose opening has been read, `depth`
+// groups deep in it, up to and with the "}" that closes it: skimmed, and
+// token by token only where the skim stops short ("\binN" data, a word at
+// the buffer's end).
+void PassGroup(TByteFile &file, std::int64_t close, std::int64_t depth) {
+  TSkimRun run{depth, 1, TOpenStop::None, {SeeNothing, nullptr}};
+  TToken t;
+  while (run.Depth > 0 && file.Position < close) {
+    SkimTo(file, run, close);
+    if (file.Position >= close || !NextToken(file, t)) return;
+    if (t.Kind == TTokenKind::GroupStart) ++run.Depth;
+    if (t.Kind == TTokenKind::GroupEnd) --run.Depth;
   }
-  return false;
+}
+
+// What the last paragraph comes to after a word or symbol of the body's.
+bool EndedAfter(const TToken &t, bool ended) {
+  if (t.Kind == TTokenKind::Symbol) return t.Symbol == '\r' || t.Symbol == '\n';  // "\" and a line end: \par
+  std::string_view word = t.Word();
+  if (word == "par" || word == "sect" || word == "row") return true;
+  return ended && IsOneOf(FormattingWords, t);
 }
 
 }  // namespace
 
-bool EndsItsLastParagraph(TByteFile &file, std::int64_t close) {
-  if (close < 0) return false;
-  std::int64_t from = std::max<std::int64_t>(0, close - Reach);
-  std::string tail;
-  tail.reserve(static_cast<std::size_t>(close - from));
-  SeekTo(file, from);
-  ForEachRun(file, close, [&](std::string_view bytes) { tail.append(bytes); });
-  return EndsItsLastParagraph(tail);
+bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close) {
+  if (start < 0 || close < start) return false;
+  SeekTo(file, start);
+  bool ended = false;
+  // A group has just opened, with nothing but blanks after its "{": its
+  // first word may make it one that is not the body's.
+  bool opening = false;
+  TToken t;
+  while (file.Position < close && NextToken(file, t)) {
+    switch (t.Kind) {
+      case TTokenKind::GroupStart: opening = true; break;
+      case TTokenKind::GroupEnd: opening = false; break;
+      case TTokenKind::Text:
+        if (IsBlankText(t.Text)) break;
+        opening = ended = false;
+        break;
+      default:
+        if (opening && t.Kind == TTokenKind::Symbol && t.Symbol == '*') {
+          // A destination: what its word names decides, and the rest of it
+          // is passed over whatever that is.
+          if (!NextToken(file, t)) return false;
+          if (IsOneOf(InlineGroups, t)) ended = false;
+          std::int64_t depth = 1 + (t.Kind == TTokenKind::GroupStart) - (t.Kind == TTokenKind::GroupEnd);
+          if (depth > 0) PassGroup(file, close, depth);
+        } else if (opening && IsOneOf(ApartGroups, t)) {
+          PassGroup(file, close, 1);
+        } else if (opening && IsOneOf(InlineGroups, t)) {
+          ended = false;
+          PassGroup(file, close, 1);
+        } else {
+          ended = EndedAfter(t, ended);
+        }
+        opening = false;
+        break;
+    }
+  }
+  return ended;
 }
 
 }  // namespace vandrix

@@ -9,11 +9,17 @@
 
 namespace vandrix {
 
-// Whether the text before `close`, the document's closing brace (-1: it
-// has none), ends with a paragraph mark: \par, \sect, \row or a backslash
-// before a line end, followed by nothing but blanks, formatting words,
-// closing braces and whole {\*...} groups. Read backwards over at most the
-// last 256 KiB; false where that does not tell.
-bool EndsItsLastParagraph(TByteFile &file, std::int64_t close);
+// Whether the body of the document that opens at `start` and closes at
+// `close` (-1: it never does) ends with a paragraph mark: \par, \sect, \row
+// or a backslash before a line end, followed by nothing of the body's text
+// but blanks, formatting words and braces. Read forward in one pass of the
+// tokens, once over each byte. Groups that are none of the body's text
+// (tables, the document's information, headers and footers, "{\*...}"
+// destinations) are skimmed over and change nothing; groups that stand in
+// the text as one thing whose insides are not the body's (footnotes,
+// pictures, objects, shapes and their results, fields and their results)
+// are skimmed over as text; "\binN" data is passed unread. Any word it does
+// not know as formatting is text too: false wherever the text does not tell.
+bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close);
 
 }  // namespace vandrix
