@@ -10,11 +10,25 @@
 namespace vandrix::test {
 namespace {
 
+// The document: its bytes, then, for a large one, `piece` repeated
+// Repeats(piece) times and `tail`, made only when its case runs.
 struct EndCase {
   const char *what;
   std::string bytes;
   bool ended;
+  std::string piece = {};
+  std::string tail = {};
 };
+
+// Enough to make 3 MiB: the places that the reading may start from are a
+// MiB apart.
+std::size_t Repeats(std::string_view piece) { return piece.empty() ? 0 : (std::size_t{3} << 20) / piece.size() + 1; }
+
+std::string Document(const EndCase &c) {
+  std::string s = c.bytes;
+  for (std::size_t k = Repeats(c.piece); k > 0; --k) s += c.piece;
+  return s + c.tail;
+}
 
 void PrintTo(const EndCase &c, std::ostream *out) { *out << c.what; }
 
@@ -22,7 +36,7 @@ class LastParagraph : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(LastParagraph, IsFoundEndedOnlyWhereTheTextSaysSo) {
   ScratchDirectory dir;
-  WriteFile("doc.rtf", GetParam().bytes);
+  WriteFile("doc.rtf", Document(GetParam()));
   TByteFile file;
   ASSERT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
   TDocumentStructure s = ReadDocumentStructure(file);
@@ -32,6 +46,11 @@ TEST_P(LastParagraph, IsFoundEndedOnlyWhereTheTextSaysSo) {
 
 const std::string Big(300 << 10, 'x');
 const std::string Opened(100000, '{'), Closed(100000, '}');
+
+const std::string EscapedMarks = "\\\\par \\{\\}";  // "\\" and "par", escaped braces: text
+const std::string Blanks = "   \r\n", Formatting = "\\pard\\plain\\f0 ", Destinations = "{\\*\\x {0}}";
+const std::string Data = "}{\\par\\";  // data that "\\bin" holds: no brace or mark of the text's
+const std::string DataWord = "\\bin" + std::to_string(Data.size() * Repeats(Data)) + " ";
 
 INSTANTIATE_TEST_SUITE_P(
     Marks, LastParagraph,
@@ -101,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"a mark deep in groups", "{\\rtf1\\ansi Hello" + Opened + "\\par" + Closed + "}", true},
                       EndCase{"a destination deep in groups",
                               "{\\rtf1\\ansi Hello\\par" + Opened + "{\\*\\x " + Opened + "b" + Closed + "}" + Closed + "}", true}));
+
+// Documents of several MiB: what decides lies before the places that the
+// reading starts from, or the body is in a group that spans them.
+INSTANTIATE_TEST_SUITE_P(
+    LargeDocuments, LastParagraph,
+    ::testing::Values(EndCase{"a mark, then blanks", "{\\rtf1 a\\par", true, Blanks, "}"},
+                      EndCase{"text, then blanks", "{\\rtf1 a", false, Blanks, "}"},
+                      EndCase{"a mark, then escaped marks and braces", "{\\rtf1 a\\par", false, EscapedMarks, "}"},
+                      EndCase{"a mark, then formatting", "{\\rtf1 a\\par", true, Formatting, "}"},
+                      EndCase{"a mark, then destinations", "{\\rtf1 a\\par", true, Destinations, "}"},
+                      EndCase{"text, then destinations", "{\\rtf1 a", false, Destinations, "}"},
+                      EndCase{"a mark, then destinations, then text", "{\\rtf1 a\\par", false, Destinations, "b}"},
+                      EndCase{"the body in one group", "{\\rtf1 {a\\par", true, Formatting, "}}"},
+                      EndCase{"a long footnote that ends with a mark", "{\\rtf1 a{\\footnote b\\par", false, Formatting, "}}"},
+                      EndCase{"binary data in the text", "{\\rtf1 a" + DataWord, false, Data, "}"},
+                      EndCase{"a mark, then a picture of binary data", "{\\rtf1 a\\par{\\pict" + DataWord, false, Data, "}}"},
+                      EndCase{"a picture of binary data, then a mark", "{\\rtf1 a{\\pict" + DataWord, true, Data, "}\\par}"}));
 
 }  // namespace
 }  // namespace vandrix::test
