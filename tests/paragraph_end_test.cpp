@@ -41,6 +41,11 @@ TEST_P(LastParagraph, IsFoundEndedOnlyWhereTheTextSaysSo) {
   ASSERT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
   TDocumentStructure s = ReadDocumentStructure(file);
   EXPECT_EQ(EndsItsLastParagraph(file, s.Start, s.Close), GetParam().ended);
+  // Read from other places, down to every token's, or from the start alone:
+  // the same answer.
+  for (std::int64_t spacing : {std::int64_t{0}, std::int64_t{1}, std::int64_t{7}, std::int64_t{64}, std::int64_t{4096}}) {
+    EXPECT_EQ(EndsItsLastParagraph(file, s.Start, s.Close, spacing), GetParam().ended) << "places " << spacing << " bytes apart";
+  }
   CloseByteFile(file);
 }
 

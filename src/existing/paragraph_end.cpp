@@ -124,12 +124,6 @@ TLastMark ReadTokens(TByteFile &file, std::int64_t from, std::int64_t to) {
   return mark;
 }
 
-// Places from which the body's tokens can be read without those before:
-// token starts where the document's own group is the only one open, found
-// by a skim from its "{" (the first place) to its close. One at least every
-// PlaceSpacing bytes where the text has such places, and the last of them.
-constexpr std::int64_t PlaceSpacing = std::int64_t{1} << 20;
-
 // The next brace or backslash from the position on, before `end`.
 void SkipToSpecial(TByteFile &file, std::int64_t end) {
   while (file.Position < end) {
@@ -140,8 +134,13 @@ void SkipToSpecial(TByteFile &file, std::int64_t end) {
   }
 }
 
-std::vector<std::int64_t> TopPlaces(TByteFile &file, std::int64_t start, std::int64_t close) {
+// Places from which the body's tokens can be read without those before:
+// token starts where the document's own group is the only one open, found
+// by a skim from its "{" (the first place) to its close. One at least every
+// `spacing` bytes where the text has such places, and the last of them.
+std::vector<std::int64_t> TopPlaces(TByteFile &file, std::int64_t start, std::int64_t close, std::int64_t spacing) {
   std::vector<std::int64_t> places{start};
+  if (spacing <= 0) return places;
   std::int64_t last = start;
   SeekTo(file, start);
   TToken t;
@@ -150,7 +149,7 @@ std::vector<std::int64_t> TopPlaces(TByteFile &file, std::int64_t start, std::in
   // place it is to stop at, a stretch on.
   TSkimRun run{1, 1, TOpenStop::Every, {SeeNothing, nullptr}};
   while (file.Position < close) {
-    std::int64_t stopAt = std::min(close, file.Position + PlaceSpacing);
+    std::int64_t stopAt = close - file.Position > spacing ? file.Position + spacing : close;
     SkimTo(file, run, stopAt);
     bool atToken = file.Position < stopAt;
     if (!atToken && run.Depth == 1) {
@@ -162,7 +161,7 @@ std::vector<std::int64_t> TopPlaces(TByteFile &file, std::int64_t start, std::in
     if (file.Position >= close) break;
     if (run.Depth == 1) {
       last = file.Position;
-      if (last - places.back() >= PlaceSpacing) places.push_back(last);
+      if (last - places.back() >= spacing) places.push_back(last);
     }
     if (!atToken) continue;
     // The token that the skim stopped at, read as the tokens read it.
@@ -178,9 +177,9 @@ std::vector<std::int64_t> TopPlaces(TByteFile &file, std::int64_t start, std::in
 
 // The tokens are read from the last place on; where they tell nothing, the
 // stretch before it is read, and so on back: each byte once at most.
-bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close) {
+bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close, std::int64_t spacing) {
   if (start < 0 || close < start) return false;
-  std::vector<std::int64_t> places = TopPlaces(file, start, close);
+  std::vector<std::int64_t> places = TopPlaces(file, start, close, spacing);
   std::int64_t to = close;
   for (std::size_t k = places.size(); k-- > 0;) {
     TLastMark mark = ReadTokens(file, places[k], to);

@@ -23,6 +23,11 @@ namespace vandrix {
 // where only the document's own group is open; the tokens are read from the
 // last of them, and from those before only where the tokens after tell
 // nothing: each byte is skimmed once and read as tokens once at most.
-bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close);
+//
+// The places stand PlaceSpacing apart, a MiB; the tests also read with
+// other spacings, and with none (0: the tokens from the start, in one
+// pass), which must all give the same answer.
+inline constexpr std::int64_t PlaceSpacing = std::int64_t{1} << 20;
+bool EndsItsLastParagraph(TByteFile &file, std::int64_t start, std::int64_t close, std::int64_t spacing = PlaceSpacing);
 
 }  // namespace vandrix
