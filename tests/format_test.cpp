@@ -194,6 +194,43 @@ TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   EXPECT_EQ(ShapeNumbers(ReadFile("doc.rtf")), want);
 }
 
+// Open with NewPage: the standard format's break stands in a paragraph of
+// its own, after a \par of its own only where the old body's last
+// paragraph has not ended (a \par in a footnote, a field's result, a
+// header, binary data or a shape's result is none of the body's); the
+// classic format's is a \page alone. The whole file: the old bytes, the
+// plain state before what is added, the break, the closing brace.
+TEST_F(Format, OpeningPageBreakEndsTheOldLastParagraphOnlyWhereItHasNotEnded) {
+  struct {
+    const char *what;
+    std::int32_t format;
+    std::string old;
+    bool ended;
+  } cases[] = {
+      {"a mark", 1, "{\\rtf1 a\\par\r\n}\r\n", true},
+      {"a mark, then a destination", 1, "{\\rtf1 a\\par{\\*\\x {0}\\par}\r\n}\r\n", true},
+      {"a mark, then the document's information", 1, "{\\rtf1 a\\par{\\info{\\title t\\par}}}", true},
+      {"text", 1, "{\\rtf1 a\\par b}\r\n", false},
+      {"a footnote that ends with a mark", 1, "{\\rtf1 a{\\footnote \\pard\\plain b\\par}}\r\n", false},
+      {"binary data that holds a mark", 1, "{\\rtf1 a\\bin5 \\par}}\r\n", false},
+      {"a field whose result ends with a mark", 1, "{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt 1\\par}}}\r\n", false},
+      {"a header that ends with a mark", 1, "{\\rtf1 a{\\header h\\par}}\r\n", false},
+      {"a shape whose result ends with a mark", 1, "{\\rtf1 a\\par{\\shp{\\*\\shpinst\\shpz1}{\\shprslt b\\par\\pard\\plain}}\r\n}\r\n", false},
+      {"a mark, in the classic format", 0, "{\\rtf1 a\\par\r\n}\r\n", true},
+      {"text, in the classic format", 0, "{\\rtf1 a{\\footnote b\\par}}\r\n", false},
+  };
+  for (const auto &c : cases) {
+    WriteFile("old.rtf", c.old);
+    SetOutputFormat(c.format);
+    Open("old.rtf", 0, 0, 0, 0, 1);
+    SetOutputFormat(0);
+    Save();
+    std::size_t close = c.old.rfind('}');
+    std::string added = c.format == 0 ? "\\page" : c.ended ? "\\sl-1\\page\\par\\pard\\plain" : "\\par\\sl-1\\page\\par\\pard\\plain";
+    EXPECT_EQ(ReadFile("old.rtf"), c.old.substr(0, close) + "\r\n\\pard\\plain\r\n" + added + "\r\n" + c.old.substr(close)) << c.what;
+  }
+}
+
 // Each item at its longest, in both formats, in a new document and in an
 // opened one whose shape numbers and font numbers are as high as they go:
 // every number at its longest decimal, every keyword of a text box, a text

@@ -94,7 +94,10 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
   doc.Opened.MarginTop = margins.Top;
   doc.IsNew = false;
   doc.Active = true;
-  if (newPage) FormatOf(doc).OpeningPageBreak(doc, EndsItsLastParagraph(file, doc.Opened.Structure->Close));
+  if (!newPage) return;
+  const TFormat &format = FormatOf(doc);
+  const TDocumentStructure &opened = *doc.Opened.Structure;
+  format.OpeningPageBreak(doc, format.BreakReadsParagraphEnd && EndsItsLastParagraph(file, opened.Start, opened.Close));
 }
 
 }  // namespace vandrix

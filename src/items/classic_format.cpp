@@ -75,6 +75,6 @@ void OpeningPageBreak(TRTF &doc, bool) { PageBreak(doc); }
 
 }  // namespace
 
-const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak};
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, false};
 
 }  // namespace vandrix

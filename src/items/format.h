@@ -89,6 +89,9 @@ struct TFormat {
   // Appends the page break that Open queues before everything the host
   // adds to an opened document, whose old text may end its last paragraph.
   void (*OpeningPageBreak)(TRTF &doc, bool afterParagraph);
+  // Whether OpeningPageBreak reads its afterParagraph: where it does not,
+  // Open does not read the old text to tell.
+  bool BreakReadsParagraphEnd;
 };
 
 extern const TFormat ClassicFormat;   // Format 0, the default

@@ -181,6 +181,6 @@ void OpeningPageBreak(TRTF &doc, bool afterParagraph) {
 
 }  // namespace
 
-const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak};
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, true};
 
 }  // namespace vandrix

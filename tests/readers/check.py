@@ -16,8 +16,9 @@ as it runs (readers.py holds what they share):
   pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
   that the README quotes and checked against them (in WORK/elements);
 - new_page.py: Open with NewPage on letters whose last page has room, is
-  full in either reader, or ends in a paragraph that never ends: exactly
-  one page more in LibreOffice and AbiWord (in WORK/new_page);
+  full in either reader, or ends in a paragraph that never ends, alone or
+  before a footnote: exactly one page more in LibreOffice and AbiWord, every
+  old line at a height of its own (in WORK/new_page);
 - languages.py: strings in a dozen scripts that a host writes in UTF-8
   mode, in new and opened documents of both formats, as LibreOffice and
   AbiWord show them, printed as a table and checked against the one it

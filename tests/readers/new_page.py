@@ -4,18 +4,22 @@ AbiWord, in the standard format, whether or not the old last page is full.
 The old documents are letters of one serif paragraph a line, on A4 with
 margins of 2 cm, long enough to leave room on their last page, to fill
 it in LibreOffice, and to fill it in AbiWord (which fits two lines more on
-a page); and one of the same lines parted by \\line in a single paragraph
-that never ends, as some writers of program listings make them. The host
+a page); one of the same lines parted by \\line in a single paragraph
+that never ends, as some writers of program listings make them; and one
+of nine such lines followed by a footnote whose own paragraph ends, which
+is none of the body's. The host
 `vandrix_placed_elements newpage` opens a copy of each with NewPage and adds
 one box. Each reader must show the copy with one page more than it shows
-the old document, the box on that last page only, and every old line.
+the old document, the box on that last page only, and every old line, each
+at a height of its own (an old paragraph that took the break's one-twip
+line height would show its lines on top of each other).
 """
 
 import os
 import shutil
 import time
 
-from readers import abiword, normal, pdf_pages, pdf_text, run
+from readers import abiword, normal, pdf_pages, pdf_text, pdf_words, run
 
 BOX = "Added on a new page"
 HEADER = ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
@@ -34,6 +38,11 @@ def listing(count):
     return HEADER + "\\pard\\plain\\f0\\fs24 " + "".join(f"{line(i)}\\line\r\n" for i in range(count)) + "}\r\n"
 
 
+def footnoted(count):
+    return (HEADER + "\\pard\\plain\\f0\\fs24 " + "\\line\r\n".join(line(i) for i in range(count)) +
+            "{\\super\\chftn}{\\footnote \\pard\\plain\\f0\\fs20 {\\super\\chftn} A note on the old letter.\\par}}\r\n")
+
+
 # name: (document, lines). 52 lines fill LibreOffice 7.4's page, 54
 # AbiWord 3.0's.
 LETTERS = {
@@ -41,7 +50,13 @@ LETTERS = {
     "full in LibreOffice": (paragraphs(52), 52),
     "full in AbiWord": (paragraphs(54), 54),
     "an unended paragraph": (listing(52), 52),
+    "an unended paragraph, then a footnote": (footnoted(9), 9),
 }
+
+
+def line_heights(pdf, pages):
+    """The page and height of the top of each "Line" that starts an old line."""
+    return [(p, round(y0)) for p in range(1, pages + 1) for text, _, y0, _, _ in pdf_words(pdf, p) if text == "Line"]
 
 
 def check(checks, office, build, work):
@@ -75,5 +90,8 @@ def check(checks, office, build, work):
             lost = [i for i in range(lines) if normal(line(i)) not in shown]
             if lost:
                 problems.append(f"old lines not shown: {lost[:5]}")
+            heights = line_heights(new_pdf, after)
+            if len(set(heights)) != lines:
+                problems.append(f"the old lines at {len(set(heights))} heights of their own, not {lines}")
             checks.case(f"new page, standard, {reader}, {name}: {before} + 1 pages", problems)
     print(f"new-page checks took {time.monotonic() - started:.1f} s")
