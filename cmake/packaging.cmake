@@ -1,6 +1,7 @@
 # What a user of the library gets from `cmake --install`: the header, the
-# shared library, the CMake package `vandrix` (find_package(vandrix), target
-# vandrix::vandrix) with its version file, and vandrix.pc for pkg-config.
+# shared library (on Windows the DLL and its import libraries), the CMake
+# package `vandrix` (find_package(vandrix), target vandrix::vandrix) with
+# its version file, and vandrix.pc for pkg-config.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -24,6 +25,13 @@ install(TARGETS vandrix EXPORT vandrixTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vandrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# On Windows vandrix.dll goes to bin/ and its import libraries to lib/:
+# libvandrix.dll.a for mingw's linker, beside it vandrix.lib for
+# Microsoft's and the .def file both were made from. The 32-bit and the
+# 64-bit build each install into a prefix of their own (README, "Windows").
+if(WIN32)
+  install(FILES ${VANDRIX_MSVC_IMPORT_LIBRARY} ${VANDRIX_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 install(EXPORT vandrixTargets NAMESPACE vandrix:: DESTINATION ${VANDRIX_CMAKE_DIR})
 # The build tree is a package too: find_package(vandrix) with vandrix_DIR

@@ -1,29 +1,32 @@
 /*
  * The DLL as a loader sees it: its export table (every function, its
- * ordinal and its argument slots), its imports, its ordinals and the
- * plain names that lead to them, the bytes each function removes from the
- * stack, and the functions resolved by name for a case.
+ * ordinal, its argument slots and the bits of its result), its imports,
+ * its ordinals and the plain names that lead to them, the functions called
+ * by their slots (on 32-bit Windows with the bytes each removes from the
+ * stack), and the functions resolved by name for a case.
  */
 #include <stdio.h>
 #include <string.h>
 
 #include "windows/host.h"
 
-/* The export table: every function, its ordinal and its argument slots.
- * Ordinal 7 is WriteImage a second time, exported without a name.
+/* The export table: every function, its ordinal, its argument slots and
+ * the bits of its result (0 for none). Ordinal 7 is WriteImage a second
+ * time, exported without a name.
  */
 typedef struct export_entry {
   const char *name;
   WORD ordinal;
-  int slots;
+  int slots, result_bits;
 } export_entry;
 
 static const export_entry exports_table[] = {
-    {"WriteWMF", 1, 5},        {"WriteVertLine", 2, 5}, {"WriteText", 3, 13},      {"WriteRect", 4, 7},
-    {"WriteImage", 5, 6},      {"WritePage", 6, 0},     {NULL, 7, 6},              {"WriteHorizLine", 8, 5},
-    {"Save", 9, 0},            {"Open", 10, 6},         {"getrgbcolorid", 11, 3}, {"GetColorID", 12, 3},
-    {"Create", 13, 5},         {"SetOutputFormat", 14, 1}, {"SetTextEncoding", 15, 1},
-    {"SetPageSize", 16, 2},
+    {"WriteWMF", 1, 5, 0},           {"WriteVertLine", 2, 5, 32},    {"WriteText", 3, 13, 16},
+    {"WriteRect", 4, 7, 16},         {"WriteImage", 5, 6, 16},       {"WritePage", 6, 0, 32},
+    {NULL, 7, 6, 16},                {"WriteHorizLine", 8, 5, 32},   {"Save", 9, 0, 32},
+    {"Open", 10, 6, 32},             {"getrgbcolorid", 11, 3, 32},   {"GetColorID", 12, 3, 16},
+    {"Create", 13, 5, 32},           {"SetOutputFormat", 14, 1, 32}, {"SetTextEncoding", 15, 1, 32},
+    {"SetPageSize", 16, 2, 32},
 };
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 
@@ -38,7 +41,8 @@ LPCSTR by_ordinal(WORD ordinal) { return (LPCSTR)(ULONG_PTR)ordinal; }
 
 static const IMAGE_DATA_DIRECTORY *directory(HMODULE dll, int which) {
   const BYTE *base = (const BYTE *)dll;
-  const IMAGE_NT_HEADERS32 *nt = (const IMAGE_NT_HEADERS32 *)(base + ((const IMAGE_DOS_HEADER *)base)->e_lfanew);
+  /* The headers of this host's own kind: a DLL of the other kind does not load. */
+  const IMAGE_NT_HEADERS *nt = (const IMAGE_NT_HEADERS *)(base + ((const IMAGE_DOS_HEADER *)base)->e_lfanew);
   return &nt->OptionalHeader.DataDirectory[which];
 }
 
@@ -107,7 +111,7 @@ static void check_ordinals(HMODULE dll) {
       snprintf(detail, sizeof detail, "%s and ordinal %u lead to different addresses", e->name, e->ordinal);
       fail("ordinals", detail);
     }
-    /* Only the plain names are exported. */
+    /* Only the plain names are exported (and on x64 there are no others). */
     if (e->name) {
       snprintf(decorated, sizeof decorated, "%s@%d", e->name, e->slots * 4);
       if (resolve(dll, decorated)) fail("decorated name exported", decorated);
@@ -119,6 +123,7 @@ static void check_ordinals(HMODULE dll) {
   if (resolve(dll, by_ordinal(EXPORT_COUNT + 1))) fail("ordinals", "an ordinal past the last one resolves");
 }
 
+#if defined(__i386__)
 /* The stack counter: it pushes `count` slots of `args`, the last one
  * first, calls `fn`, stores the result in *result and returns the
  * difference of the stack pointer across the call. */
@@ -158,19 +163,38 @@ static int32_t __stdcall weigh_stdcall(int32_t a, int32_t b, int32_t c) { return
 
 /* The counter itself, on two functions whose conventions are known. */
 static void check_pop_counter(void) {
-  static const uint32_t args[] = {1, 2, 3};
-  uint32_t result = 0;
+  static const uintptr_t args[] = {1, 2, 3};
+  uintptr_t result = 0;
   int removed = call_counting_pops((any_function)weigh_cdecl, args, 3, &result);
   if (removed != 0 || (int32_t)result != weigh_cdecl(1, 2, 3)) fail("stack counter", "wrong on a cdecl function");
   removed = call_counting_pops((any_function)weigh_stdcall, args, 3, &result);
   if (removed != 12 || (int32_t)result != weigh_stdcall(1, 2, 3)) fail("stack counter", "wrong on a stdcall function");
 }
 
+#else
+/* x64 has one convention: the first four slots in registers, the others on
+ * the stack, which the caller cleans up. A function reads as many slots as
+ * it has arguments, each 32-bit one in the low half of its slot, so that
+ * one type of pointer calls them all. */
+typedef uintptr_t (*thirteen_slots)(uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                                    uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+
+uintptr_t call_with_slots(any_function fn, const uintptr_t *args, int count) {
+  uintptr_t a[13] = {0};
+  int i;
+  for (i = 0; i < count && i < 13; ++i) a[i] = args[i];
+  return ((thirteen_slots)fn)(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
+                                a[12]);
+}
+#endif
+
 void check_dll(HMODULE dll) {
   check_export_directory(dll);
   check_imports(dll);
   check_ordinals(dll);
+#if defined(__i386__)
   check_pop_counter();
+#endif
 }
 
 HMODULE library;
@@ -181,6 +205,13 @@ int slots_of(WORD ordinal) {
   size_t i;
   for (i = 0; i < EXPORT_COUNT; ++i)
     if (exports_table[i].ordinal == ordinal) return exports_table[i].slots;
+  return -1;
+}
+
+int result_bits_of(WORD ordinal) {
+  size_t i;
+  for (i = 0; i < EXPORT_COUNT; ++i)
+    if (exports_table[i].ordinal == ordinal) return exports_table[i].result_bits;
   return -1;
 }
 

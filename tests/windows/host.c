@@ -1,7 +1,9 @@
 /*
  * A Windows host of vandrix.dll, as a customer's program would be: it loads
  * the DLL with LoadLibraryA, finds its functions with GetProcAddress and
- * calls them through __stdcall pointers with 32-bit arguments.
+ * calls them through function pointers of the header's types (__stdcall on
+ * 32-bit Windows). Built 32-bit it loads the 32-bit DLL, built 64-bit the
+ * 64-bit one: a DLL of the other kind does not load (error 193).
  *
  *   host.exe DLL EXPECTED-DIR WORK-DIR
  *
@@ -173,7 +175,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   check_dll(dll);
+#if defined(__i386__)
   printf("%s the DLL's tables, ordinals and the stack counter\n", failures ? "FAIL" : "ok  ");
+#else
+  printf("%s the DLL's tables and ordinals\n", failures ? "FAIL" : "ok  ");
+#endif
   FreeLibrary(dll);
 
   for (n = 0; n < cases; ++n) run_case(n);

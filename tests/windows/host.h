@@ -2,7 +2,8 @@
  * What the parts of the Windows host share; host.c says what the host does.
  *
  *   exports.c        the DLL's export and import tables, its ordinals, the
- *                    stack counter, and the functions resolved by name
+ *                    calls by slots (the stack counter on 32-bit Windows),
+ *                    and the functions resolved by name
  *   files.c          reading, writing and comparing files, and the work
  *                    directories
  *   windows_cases.c  the cases that only a Windows host has
@@ -30,15 +31,24 @@ void fail(const char *what, const char *detail);
 typedef void (*any_function)(void);
 any_function resolve(HMODULE dll, LPCSTR name_or_ordinal);
 LPCSTR by_ordinal(WORD ordinal);
-/* The DLL's tables and ordinals, and the stack counter on two functions
- * whose conventions are known: each problem is a failure. */
+/* The DLL's tables and ordinals, and on 32-bit Windows the stack counter
+ * on two functions whose conventions are known: each problem is a
+ * failure. */
 void check_dll(HMODULE dll);
+#if defined(__i386__)
 /* Calls `fn` with `count` 32-bit slots of `args`, the last one pushed
  * first; stores the result in *result and returns the bytes that the
  * callee removed from the stack: 4 a slot for stdcall, none for cdecl. */
-int call_counting_pops(any_function fn, const uint32_t *args, int count, uint32_t *result);
-/* The argument slots of the export at `ordinal`, -1 for none. */
+int call_counting_pops(any_function fn, const uintptr_t *args, int count, uintptr_t *result);
+#else
+/* Calls `fn` with `count` 64-bit slots of `args` (at most 13) in x64's one
+ * convention and returns what it left in the result register. */
+uintptr_t call_with_slots(any_function fn, const uintptr_t *args, int count);
+#endif
+/* The argument slots of the export at `ordinal`, and the bits of its
+ * result (0 for none); -1 for no such export. */
 int slots_of(WORD ordinal);
+int result_bits_of(WORD ordinal);
 /* The DLL as the child loaded it, its functions by ordinal, and all of
  * them by name: 0 when one does not resolve. */
 extern HMODULE library;

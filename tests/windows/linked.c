@@ -1,10 +1,10 @@
 /*
  * A host linked against the import library libvandrix.dll.a instead of
  * loading the DLL itself. It calls every function as the header declares
- * it, so the link needs each decorated name that a C caller refers to, and
- * then checks that each import the loader bound is the DLL's export of that
- * name (WriteImageOrdinal7: its ordinal 7). Run with vandrix.dll beside it
- * or in the current directory.
+ * it, so the link needs each name that a C caller refers to (decorated on
+ * 32-bit Windows), and then checks that each import the loader bound is
+ * the DLL's export of that name (WriteImageOrdinal7: its ordinal 7). Run
+ * with vandrix.dll beside it or in the current directory.
  */
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -14,45 +14,24 @@
 #include <stdio.h>
 
 #include "vandrix.h"
+#include "windows/imports.h"
 
 typedef void (*any_function)(void);
 
-/* The import address table slot of a function, under the name that the
+/* The import address table slot of each function, under the name that the
  * import library gives it. */
-#define BOUND(name, bytes) extern any_function bound_##name __asm__("__imp__" #name "@" #bytes)
-BOUND(WriteWMF, 20);
-BOUND(WriteVertLine, 20);
-BOUND(WriteText, 52);
-BOUND(WriteRect, 28);
-BOUND(WriteImage, 24);
-BOUND(WritePage, 0);
-BOUND(WriteImageOrdinal7, 24);
-BOUND(WriteHorizLine, 20);
-BOUND(Save, 0);
-BOUND(Open, 24);
-BOUND(getrgbcolorid, 12);
-BOUND(GetColorID, 12);
-BOUND(Create, 20);
-BOUND(SetOutputFormat, 4);
-BOUND(SetTextEncoding, 4);
-BOUND(SetPageSize, 8);
+#define BOUND(name, ordinal, bytes, named) extern any_function bound_##name __asm__(VANDRIX_IMPORT_SLOT(name, bytes));
+VANDRIX_IMPORTS(BOUND)
 #undef BOUND
 
 int main(void) {
+#define ENTRY(name, ordinal, bytes, named) {named ? #name : NULL, ordinal, &bound_##name},
   const struct {
     const char *name;
     WORD ordinal;
     any_function *slot;
-  } imports[] = {
-      {"WriteWMF", 1, &bound_WriteWMF},   {"WriteVertLine", 2, &bound_WriteVertLine},
-      {"WriteText", 3, &bound_WriteText}, {"WriteRect", 4, &bound_WriteRect},
-      {"WriteImage", 5, &bound_WriteImage}, {"WritePage", 6, &bound_WritePage},
-      {NULL, 7, &bound_WriteImageOrdinal7}, {"WriteHorizLine", 8, &bound_WriteHorizLine},
-      {"Save", 9, &bound_Save},           {"Open", 10, &bound_Open},
-      {"getrgbcolorid", 11, &bound_getrgbcolorid}, {"GetColorID", 12, &bound_GetColorID},
-      {"Create", 13, &bound_Create},     {"SetOutputFormat", 14, &bound_SetOutputFormat},
-      {"SetTextEncoding", 15, &bound_SetTextEncoding}, {"SetPageSize", 16, &bound_SetPageSize},
-  };
+  } imports[] = {VANDRIX_IMPORTS(ENTRY)};
+#undef ENTRY
   HMODULE dll = GetModuleHandleA("vandrix.dll");
   FILE *picture = fopen("linked.png", "wb");
   size_t i;

@@ -11,47 +11,68 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* Every ordinal called with the stack counter: each removes its slots. */
-static const char *stdcall_everywhere(const vandrix_api *api) {
-  static char detail[96];
-  uint32_t doc = (uint32_t)(uintptr_t) "calls.rtf", pic = (uint32_t)(uintptr_t) "calls.png";
-  uint32_t font = (uint32_t)(uintptr_t) "Arial", text = (uint32_t)(uintptr_t) "stack";
+/* Every ordinal called by its slots, as a host of another language calls
+ * it, with what each returns: on 32-bit Windows with the stack counter, so
+ * that each must remove its own slots (stdcall); on x64, whose one
+ * convention passes the first four in registers, through one pointer type
+ * for all. A result is compared in the bits that the function returns. */
+#define ANY_RESULT INT64_MIN
+static const char *every_ordinal(const vandrix_api *api) {
+  static char detail[128];
+  uintptr_t doc = (uintptr_t) "calls.rtf", pic = (uintptr_t) "calls.png";
+  uintptr_t font = (uintptr_t) "Arial", text = (uintptr_t) "stack";
   struct {
     WORD ordinal;
-    uint32_t args[13];
+    uintptr_t args[13];
+    int64_t want;
   } calls[] = {
-      {14, {1}},
-      {15, {65001}},
-      {13, {doc, 1134, 1134, 1134, 1134}},
-      {12, {0, 0, 255}},
-      {11, {1, 2, 3}},
-      {3, {0, 1, 0, 2, 14, 1, 0, 1000, 1000, 4000, 600, font, text}},
-      {4, {10, 20, 30, 40, 0, 255, 5}},
-      {8, {1000, 1700, 4000, 0, 20}},
-      {2, {100, 200, 300, 0, 20}},
-      {5, {0, 0, 800, 600, pic, 2}},
-      {7, {1, 2, 3, 4, pic, 1}},
-      {1, {1, 2, 3, 4, 5}},
-      {6, {0}},
-      {9, {0}},
-      {10, {doc, 1, 2, 3, 4, 65537}},
-      {9, {0}},
-      {14, {0}},
-      {15, {1251}},
+      {14, {1}, 0},
+      {15, {65001}, 1251},
+      {16, {1439, 16838}, -1},
+      {16, {11906, 16838}, 0},
+      {13, {doc, 1134, 1134, 1134, 1134}, 0},
+      {12, {0, 0, 255}, 1},
+      {11, {1, 2, 3}, 1 + 2 * 256 + 3 * 65536},
+      {3, {0, 1, 0, 2, 14, 1, 0, 1000, 1000, 4000, 600, font, text}, 0},
+      {4, {10, 20, 30, 40, 0, 255, 5}, 0},
+      {8, {1000, 1700, 4000, 0, 20}, 0},
+      {2, {100, 200, 300, 0, 20}, 0},
+      {5, {0, 0, 800, 600, pic, 2}, 0},
+      {7, {1, 2, 3, 4, pic, 1}, 0},
+      {1, {1, 2, 3, 4, 5}, ANY_RESULT},
+      {6, {0}, 0},
+      {9, {0}, 0},
+      {10, {doc, 1, 2, 3, 4, 65537}, 0},
+      {9, {0}, 0},
+      {14, {0}, 1},
+      {15, {1251}, 65001},
   };
   size_t i;
-  uint32_t result;
   (void)api;
   put_file("calls.png", "\x89PNG");
   for (i = 0; i < sizeof calls / sizeof calls[0]; ++i) {
-    int slots = slots_of(calls[i].ordinal);
-    int removed = call_counting_pops(ordinal_function(calls[i].ordinal), calls[i].args, slots, &result);
+    WORD ordinal = calls[i].ordinal;
+    int slots = slots_of(ordinal), bits = result_bits_of(ordinal);
+    uintptr_t result = 0;
+    int64_t got;
+#if defined(__i386__)
+    int removed = call_counting_pops(ordinal_function(ordinal), calls[i].args, slots, &result);
     if (removed != 4 * slots) {
-      snprintf(detail, sizeof detail, "ordinal %u removed %d bytes of %d", calls[i].ordinal, removed, 4 * slots);
+      snprintf(detail, sizeof detail, "ordinal %u removed %d bytes of %d", ordinal, removed, 4 * slots);
+      return detail;
+    }
+#else
+    result = call_with_slots(ordinal_function(ordinal), calls[i].args, slots);
+#endif
+    got = bits == 16 ? (int64_t)(uint16_t)result : (int64_t)(int32_t)(uint32_t)result;
+    if (calls[i].want != ANY_RESULT && got != calls[i].want) {
+      snprintf(detail, sizeof detail, "call %u, ordinal %u, returned %lld, not %lld", (unsigned)i, ordinal,
+               (long long)got, (long long)calls[i].want);
       return detail;
     }
   }
   EXPECT(contains("calls.rtf", "89504E47"));
+  EXPECT(contains("calls.rtf", "\\paperw11906\\paperh16838"));
   return NULL;
 }
 
@@ -235,14 +256,21 @@ static const char *replaced_document_keeps_its_file(const vandrix_api *api) {
   return NULL;
 }
 
-/* A document of more than 2 GiB from this 32-bit process: the items go to
- * disk as they come, so the process's memory stays within 16 MiB of what it
- * held before, and the file's size and its last bytes are right past the
- * offsets that a 32-bit number holds. The memory is read after every call
- * as well as at the end: Wine keeps no peak of private memory (its "peak"
- * is what the process holds when asked), so the highest reading stands for
- * the peak there. */
-static const char *document_over_2_gib(const vandrix_api *api) {
+/* A document of more than 2 GiB from the 32-bit host, of more than 4 GiB
+ * from the 64-bit one: the items go to disk as they come, so the process's
+ * memory stays within 16 MiB of what it held before, and the file's size
+ * and its last bytes are right past the offsets that a 32-bit number
+ * holds. The memory is read after every call as well as at the end: Wine
+ * keeps no peak of private memory (its "peak" is what the process holds
+ * when asked), so the highest reading stands for the peak there. */
+#if defined(__i386__)
+#define BIG_DOCUMENT_MIB 2200
+#define BIG_DOCUMENT_CASE "win_document_over_2_gib"
+#else
+#define BIG_DOCUMENT_MIB 4200
+#define BIG_DOCUMENT_CASE "win_document_over_4_gib"
+#endif
+static const char *big_document(const vandrix_api *api) {
   static char text[(1 << 20) - 4096];
   PROCESS_MEMORY_COUNTERS before, now;
   SIZE_T highest;
@@ -257,7 +285,7 @@ static const char *document_over_2_gib(const vandrix_api *api) {
   highest = before.PagefileUsage;
   started = GetTickCount();
   api->Create("big.rtf", 0, 0, 0, 0);
-  for (i = 0; written <= (2200ll << 20); ++i) {
+  for (i = 0; written <= ((long long)BIG_DOCUMENT_MIB << 20); ++i) {
     text[0] = (char)('a' + i % 26);
     api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
     written += sizeof text;
@@ -277,11 +305,65 @@ static const char *document_over_2_gib(const vandrix_api *api) {
   DeleteFileA("big.rtf");
   EXPECT(memcmp(tail, "}\r\n", 3) == 0);
   printf("%s: %lld bytes of items in %lu ms; highest private memory %lu KiB, %lu KiB before the document\n",
-         "win_document_over_2_gib", written, (unsigned long)(GetTickCount() - started),
+         BIG_DOCUMENT_CASE, written, (unsigned long)(GetTickCount() - started),
          (unsigned long)(highest >> 10), (unsigned long)(before.PagefileUsage >> 10));
   EXPECT(highest - before.PagefileUsage <= (16u << 20));
   return NULL;
 }
+
+#if !defined(__i386__)
+/* The first and the last `count` bytes of a file, and its size. */
+static int ends_of(const char *path, char *first, char *last, DWORD count, long long *size) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  LARGE_INTEGER length, at;
+  DWORD got = 0, got_last = 0;
+  int ok;
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  ok = GetFileSizeEx(file, &length) && length.QuadPart >= count && ReadFile(file, first, count, &got, NULL) &&
+       got == count;
+  at.QuadPart = length.QuadPart - count;
+  ok = ok && SetFilePointerEx(file, at, NULL, FILE_BEGIN) && ReadFile(file, last, count, &got_last, NULL) &&
+       got_last == count;
+  CloseHandle(file);
+  *size = length.QuadPart;
+  return ok;
+}
+
+/* One text of more than 4 GiB in one call, from the 64-bit host: the
+ * document is the one that the same call with a text of 8 KiB makes, with
+ * the text's run of letters longer by the difference. Every size on the
+ * way (the text's, the item's, the writes' and the reads') passes what a
+ * 32-bit number holds; a cut one shows as a wrong size or wrong ends. */
+static const char *text_over_4_gib(const vandrix_api *api) {
+  const size_t length = ((size_t)4 << 30) + 12345, short_length = 8192;
+  static char first[2][4096], last[2][4096];
+  long long size[2] = {0, 0};
+  const char *names[2] = {"short.rtf", "long.rtf"};
+  char *text = (char *)VirtualAlloc(NULL, length + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  DWORD started = GetTickCount();
+  int i, ok;
+  EXPECT(text != NULL);
+  for (i = 0; i < 2; ++i) {
+    size_t n = i == 0 ? short_length : length;
+    memset(text, 't', n - 4);
+    memcpy(text + n - 4, "tail", 5);
+    api->Create(names[i], 0, 0, 0, 0);
+    api->WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, "Arial", text);
+    if (i == 1) VirtualFree(text, 0, MEM_RELEASE);
+    api->Save();
+  }
+  ok = ends_of(names[0], first[0], last[0], sizeof first[0], &size[0]) &&
+       ends_of(names[1], first[1], last[1], sizeof first[1], &size[1]);
+  DeleteFileA(names[1]);
+  EXPECT(ok);
+  printf("win_text_over_4_gib: a text of %llu bytes, a document of %lld bytes, in %lu ms\n",
+         (unsigned long long)length, size[1], (unsigned long)(GetTickCount() - started));
+  EXPECT(size[1] - size[0] == (long long)(length - short_length));
+  EXPECT(memcmp(first[0], first[1], sizeof first[0]) == 0 && memcmp(last[0], last[1], sizeof last[0]) == 0);
+  EXPECT(contains(names[0], "tttttail"));
+  return NULL;
+}
+#endif
 
 /* A document large enough for Open to read it on several threads (past
  * 8 MiB) gets what the same document with its text once gets: the
@@ -474,6 +556,7 @@ static const char *ill_formed_picture_name(const vandrix_api *api) {
   return "Save returned";
 }
 
+#if defined(__i386__)
 /* The library's own error number for out of memory. */
 #define OUT_OF_MEMORY 203
 
@@ -519,9 +602,14 @@ static const char *utf8_text_room_past_4_gib(const vandrix_api *api) {
 static const char *classic_text_room_past_4_gib(const vandrix_api *api) {
   return huge_text_box(api, 0, 65001, '\n', 716000000u);
 }
+#endif
 
 const vandrix_scenario windows_cases[] = {
-    {"win_stdcall_everywhere", "calls.rtf", 0, stdcall_everywhere},
+#if defined(__i386__)
+    {"win_stdcall_everywhere", "calls.rtf", 0, every_ordinal},
+#else
+    {"win_every_ordinal", "calls.rtf", 0, every_ordinal},
+#endif
     {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
     {"win_open_shared_document", "held.rtf", 0, open_shared_document},
     {"win_picture_held_for_writing", "picture.rtf", 0, picture_held_for_writing},
@@ -532,15 +620,20 @@ const vandrix_scenario windows_cases[] = {
     {"win_directory_missing", "absent\\missing.rtf", ERROR_PATH_NOT_FOUND, directory_missing},
     {"win_opened_then_read_only", "locked.rtf", ERROR_ACCESS_DENIED, opened_then_read_only},
     {"win_replaced_document_keeps_its_file", "kept.rtf", 0, replaced_document_keeps_its_file},
-    {"win_document_over_2_gib", "big.rtf", 0, document_over_2_gib},
+    {BIG_DOCUMENT_CASE, "big.rtf", 0, big_document},
+#if !defined(__i386__)
+    {"win_text_over_4_gib", "short.rtf", 0, text_over_4_gib},
+#endif
     {"win_large_document_read_on_threads", "small.rtf", 0, large_document_read_on_threads},
     {"win_utf8_file_names", "unused.rtf", 0, utf8_file_names},
     {"win_code_page_file_names", "unused.rtf", 0, code_page_file_names},
     {"win_ill_formed_name_opens_nothing", "unused.rtf", 0, ill_formed_name_opens_nothing},
     {"win_ill_formed_document_name", "\xC0\xAFill.rtf", ERROR_INVALID_NAME, ill_formed_document_name},
     {"win_ill_formed_picture_name", "picture.rtf", ERROR_INVALID_NAME, ill_formed_picture_name},
+#if defined(__i386__)
     {"win_code_page_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, code_page_text_room_past_4_gib},
     {"win_utf8_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, utf8_text_room_past_4_gib},
     {"win_classic_text_room_past_4_gib", "huge.rtf", OUT_OF_MEMORY, classic_text_room_past_4_gib},
+#endif
 };
 const size_t windows_case_count = sizeof windows_cases / sizeof windows_cases[0];
