@@ -31,7 +31,7 @@ var
   i: Integer;
   Token: TToken;
 begin
-  SetLength(Result, 0);
+  Result := nil;
   i := 1;
   while i <= Length(Line) do
   begin

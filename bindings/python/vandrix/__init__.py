@@ -11,6 +11,7 @@ import ctypes
 from . import _library
 
 VERSION = (1, 2, 0)
+__version__ = "1.2.0"
 
 _dll, library_path, library_source = _library.load()
 
