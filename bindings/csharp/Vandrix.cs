@@ -54,8 +54,7 @@ public static class Vandrix
     [DllImport("kernel32.dll", ExactSpelling = true)]
     static extern int GetACP();
 
-    /// <summary>Ordinal 14, since 1.1.
-    /// Ordinal 14 (version 1.1). Chooses the output format of the documents that
+    /// <summary>Ordinal 14 (version 1.1). Chooses the output format of the documents that
     /// Create and Open start from now on: 0 the classic format, 1 the standard
     /// format. A document keeps the format it started with until its Save. Any
     /// other value changes nothing. Returns the format in force before the call;
@@ -64,8 +63,7 @@ public static class Vandrix
     [DllImport(Library, EntryPoint = "SetOutputFormat", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int SetOutputFormat(int Format);
 
-    /// <summary>Ordinal 15, since 1.2.
-    /// Ordinal 15 (version 1.2). Chooses how the host's strings (box texts, font
+    /// <summary>Ordinal 15 (version 1.2). Chooses how the host's strings (box texts, font
     /// names, file names) are read in the documents that Create and Open start
     /// from now on, until their Save: a Windows code page, 874, 1250, 1251 (the
     /// default), 1252, 1253, 1254, 1255, 1256, 1257 or 1258, whose text is the
@@ -89,8 +87,7 @@ public static class Vandrix
         return previous;
     }
 
-    /// <summary>Ordinal 16, since 1.2.
-    /// Ordinal 16 (version 1.2). Chooses the paper size of the documents that
+    /// <summary>Ordinal 16 (version 1.2). Chooses the paper size of the documents that
     /// Create starts from now on, Width by Height in twips (A4 is 11906 by
     /// 16838, Letter 12240 by 15840): their header names it, with \landscape
     /// when the width is the larger. Until a host calls it, documents name none,
@@ -101,8 +98,7 @@ public static class Vandrix
     [DllImport(Library, EntryPoint = "SetPageSize", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int SetPageSize(int Width, int Height);
 
-    /// <summary>Ordinal 13, since 1.0.
-    /// Ordinal 13. Starts a new document that Save will write to FileName, with
+    /// <summary>Ordinal 13. Starts a new document that Save will write to FileName, with
     /// the four page margins in twips (16-bit, unsigned). Discards any document
     /// started earlier and not saved. Touches no file. Returns 0.
     /// </summary>
@@ -119,8 +115,7 @@ public static class Vandrix
         return Create(FileText(FileName, chosenEncoding), MarginLeft, MarginRight, MarginTop, MarginBottom);
     }
 
-    /// <summary>Ordinal 10, since 1.0.
-    /// Ordinal 10. Makes the existing RTF file FileName the document, to be
+    /// <summary>Ordinal 10. Makes the existing RTF file FileName the document, to be
     /// appended to, and takes over the fonts and colours of its font and colour
     /// tables, so that WriteText finds its fonts by name and GetColorID returns
     /// the indexes that follow its colours. The four unused arguments are not read.
@@ -142,8 +137,7 @@ public static class Vandrix
         return Open(FileText(FileName, chosenEncoding), Unused1, Unused2, Unused3, Unused4, NewPage);
     }
 
-    /// <summary>Ordinal 9, since 1.0.
-    /// Ordinal 9. Writes the active document and ends it. A new document is
+    /// <summary>Ordinal 9. Writes the active document and ends it. A new document is
     /// written whole; an opened one keeps every old byte and gets insertions
     /// only: the new fonts and colours in its tables, the new content before its
     /// closing brace. The file is replaced only once the new one is whole.
@@ -152,14 +146,12 @@ public static class Vandrix
     [DllImport(Library, EntryPoint = "Save", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int Save();
 
-    /// <summary>Ordinal 6, since 1.0.
-    /// Ordinal 6. Adds a page break. Returns 0.
+    /// <summary>Ordinal 6. Adds a page break. Returns 0.
     /// </summary>
     [DllImport(Library, EntryPoint = "WritePage", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int WritePage();
 
-    /// <summary>Ordinal 3, since 1.0.
-    /// Ordinal 3. Adds a text box at Left, Top of size Width x Height.
+    /// <summary>Ordinal 3. Adds a text box at Left, Top of size Width x Height.
     /// Underline, Bold, Italic (16-bit): nonzero turns the style on.
     /// Alignment (16-bit): 1 right, 2 centred, anything else left.
     /// FontSize: points, 0 for the reader's default.
@@ -179,32 +171,28 @@ public static class Vandrix
         return WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor, Left, Top, Width, Height, Text(FontName, documentEncoding), Text(BoxText, documentEncoding));
     }
 
-    /// <summary>Ordinal 4, since 1.0.
-    /// Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
+    /// <summary>Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
     /// (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
     /// reader's default width. Returns 0.
     /// </summary>
     [DllImport(Library, EntryPoint = "WriteRect", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern ushort WriteRect(int Left, int Top, int Width, int Height, int LineColor, int FillColor, int LineWidth);
 
-    /// <summary>Ordinal 8, since 1.0.
-    /// Ordinal 8. Adds a horizontal line of the given length (in the classic
+    /// <summary>Ordinal 8. Adds a horizontal line of the given length (in the classic
     /// format a rectangle of height 0 with a white fill, in the standard format a
     /// line). LineWidth as for WriteRect. Returns 0.
     /// </summary>
     [DllImport(Library, EntryPoint = "WriteHorizLine", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int WriteHorizLine(int Left, int Top, int Length, int LineColor, int LineWidth);
 
-    /// <summary>Ordinal 2, since 1.0.
-    /// Ordinal 2. Adds a vertical line of the given length (in the classic format
+    /// <summary>Ordinal 2. Adds a vertical line of the given length (in the classic format
     /// a rectangle of width 0 with a white fill, in the standard format a line).
     /// LineWidth as for WriteRect. Returns 0.
     /// </summary>
     [DllImport(Library, EntryPoint = "WriteVertLine", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int WriteVertLine(int Left, int Top, int Length, int LineColor, int LineWidth);
 
-    /// <summary>Ordinals 5 and 7, since 1.0.
-    /// Ordinals 5 and 7. Adds a picture of the image file PictureFile, in a box
+    /// <summary>Ordinals 5 and 7. Adds a picture of the image file PictureFile, in a box
     /// of the given place and size. Left, Top, Width, Height are 16-bit unsigned. Kind (16-bit):
     /// 1 JPEG, 2 PNG, 4 EMF, anything else WMF. The file is read only at Save,
     /// which embeds its bytes as they are then; a file that cannot be read then
@@ -217,14 +205,12 @@ public static class Vandrix
         return WriteImage(Left, Top, Width, Height, FileText(PictureFile, documentEncoding), Kind);
     }
 
-    /// <summary>Ordinal 1, since 1.0.
-    /// Ordinal 1. Does nothing; metafiles are placed with WriteImage.
+    /// <summary>Ordinal 1. Does nothing; metafiles are placed with WriteImage.
     /// </summary>
     [DllImport(Library, EntryPoint = "WriteWMF", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern void WriteWMF(int Unused1, int Unused2, int Unused3, int Unused4, int Unused5);
 
-    /// <summary>Ordinal 12, since 1.0.
-    /// Ordinal 12. Registers a text colour (each component 16-bit unsigned) in
+    /// <summary>Ordinal 12. Registers a text colour (each component 16-bit unsigned) in
     /// the colour table and returns its index, 1 for the first, for WriteText's
     /// TextColor. Asking again for a colour already registered returns its index,
     /// except for the colour registered last, which is registered once more.
@@ -234,8 +220,7 @@ public static class Vandrix
     [DllImport(Library, EntryPoint = "GetColorID", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern ushort GetColorID(int Red, int Green, int Blue);
 
-    /// <summary>Ordinal 11, since 1.0.
-    /// Ordinal 11. Packs three 8-bit components into an RGB colour value,
+    /// <summary>Ordinal 11. Packs three 8-bit components into an RGB colour value,
     /// Red + 256 * Green + 65536 * Blue, for WriteRect's and WriteText's fill and
     /// line colours. Registers nothing.
     /// </summary>

@@ -27,7 +27,6 @@ const
   {$ENDIF}
 {$ENDIF}
 
-// Ordinal 14, since 1.1.
 // Ordinal 14 (version 1.1). Chooses the output format of the documents that
 // Create and Open start from now on: 0 the classic format, 1 the standard
 // format. A document keeps the format it started with until its Save. Any
@@ -36,7 +35,6 @@ const
 function SetOutputFormat(Format: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'SetOutputFormat';
 
-// Ordinal 15, since 1.2.
 // Ordinal 15 (version 1.2). Chooses how the host's strings (box texts, font
 // names, file names) are read in the documents that Create and Open start
 // from now on, until their Save: a Windows code page, 874, 1250, 1251 (the
@@ -54,7 +52,6 @@ function SetOutputFormat(Format: Int32): Int32;
 function SetTextEncoding(CodePage: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'SetTextEncoding';
 
-// Ordinal 16, since 1.2.
 // Ordinal 16 (version 1.2). Chooses the paper size of the documents that
 // Create starts from now on, Width by Height in twips (A4 is 11906 by
 // 16838, Letter 12240 by 15840): their header names it, with \landscape
@@ -65,14 +62,12 @@ function SetTextEncoding(CodePage: Int32): Int32;
 function SetPageSize(Width: Int32; Height: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'SetPageSize';
 
-// Ordinal 13, since 1.0.
 // Ordinal 13. Starts a new document that Save will write to FileName, with
 // the four page margins in twips (16-bit, unsigned). Discards any document
 // started earlier and not saved. Touches no file. Returns 0.
 function Create(FileName: PAnsiChar; MarginLeft: Int32; MarginRight: Int32; MarginTop: Int32; MarginBottom: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'Create';
 
-// Ordinal 10, since 1.0.
 // Ordinal 10. Makes the existing RTF file FileName the document, to be
 // appended to, and takes over the fonts and colours of its font and colour
 // tables, so that WriteText finds its fonts by name and GetColorID returns
@@ -84,7 +79,6 @@ function Create(FileName: PAnsiChar; MarginLeft: Int32; MarginRight: Int32; Marg
 function Open(FileName: PAnsiChar; Unused1: Int32; Unused2: Int32; Unused3: Int32; Unused4: Int32; NewPage: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'Open';
 
-// Ordinal 9, since 1.0.
 // Ordinal 9. Writes the active document and ends it. A new document is
 // written whole; an opened one keeps every old byte and gets insertions
 // only: the new fonts and colours in its tables, the new content before its
@@ -93,12 +87,10 @@ function Open(FileName: PAnsiChar; Unused1: Int32; Unused2: Int32; Unused3: Int3
 function Save: Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'Save';
 
-// Ordinal 6, since 1.0.
 // Ordinal 6. Adds a page break. Returns 0.
 function WritePage: Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WritePage';
 
-// Ordinal 3, since 1.0.
 // Ordinal 3. Adds a text box at Left, Top of size Width x Height.
 // Underline, Bold, Italic (16-bit): nonzero turns the style on.
 // Alignment (16-bit): 1 right, 2 centred, anything else left.
@@ -114,28 +106,24 @@ function WritePage: Int32;
 function WriteText(Underline: Int32; Bold: Int32; Italic: Int32; Alignment: Int32; FontSize: Int32; TextColor: Int32; FillColor: Int32; Left: Int32; Top: Int32; Width: Int32; Height: Int32; FontName: PAnsiChar; BoxText: PAnsiChar): UInt16;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteText';
 
-// Ordinal 4, since 1.0.
 // Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
 // (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
 // reader's default width. Returns 0.
 function WriteRect(Left: Int32; Top: Int32; Width: Int32; Height: Int32; LineColor: Int32; FillColor: Int32; LineWidth: Int32): UInt16;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteRect';
 
-// Ordinal 8, since 1.0.
 // Ordinal 8. Adds a horizontal line of the given length (in the classic
 // format a rectangle of height 0 with a white fill, in the standard format a
 // line). LineWidth as for WriteRect. Returns 0.
 function WriteHorizLine(Left: Int32; Top: Int32; Length: Int32; LineColor: Int32; LineWidth: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteHorizLine';
 
-// Ordinal 2, since 1.0.
 // Ordinal 2. Adds a vertical line of the given length (in the classic format
 // a rectangle of width 0 with a white fill, in the standard format a line).
 // LineWidth as for WriteRect. Returns 0.
 function WriteVertLine(Left: Int32; Top: Int32; Length: Int32; LineColor: Int32; LineWidth: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteVertLine';
 
-// Ordinals 5 and 7, since 1.0.
 // Ordinals 5 and 7. Adds a picture of the image file PictureFile, in a box
 // of the given place and size. Left, Top, Width, Height are 16-bit unsigned. Kind (16-bit):
 // 1 JPEG, 2 PNG, 4 EMF, anything else WMF. The file is read only at Save,
@@ -144,12 +132,10 @@ function WriteVertLine(Left: Int32; Top: Int32; Length: Int32; LineColor: Int32;
 function WriteImage(Left: Int32; Top: Int32; Width: Int32; Height: Int32; PictureFile: PAnsiChar; Kind: Int32): UInt16;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteImage';
 
-// Ordinal 1, since 1.0.
 // Ordinal 1. Does nothing; metafiles are placed with WriteImage.
 procedure WriteWMF(Unused1: Int32; Unused2: Int32; Unused3: Int32; Unused4: Int32; Unused5: Int32);
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteWMF';
 
-// Ordinal 12, since 1.0.
 // Ordinal 12. Registers a text colour (each component 16-bit unsigned) in
 // the colour table and returns its index, 1 for the first, for WriteText's
 // TextColor. Asking again for a colour already registered returns its index,
@@ -159,7 +145,6 @@ procedure WriteWMF(Unused1: Int32; Unused2: Int32; Unused3: Int32; Unused4: Int3
 function GetColorID(Red: Int32; Green: Int32; Blue: Int32): UInt16;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'GetColorID';
 
-// Ordinal 11, since 1.0.
 // Ordinal 11. Packs three 8-bit components into an RGB colour value,
 // Red + 256 * Green + 65536 * Blue, for WriteRect's and WriteText's fill and
 // line colours. Registers nothing.

@@ -10,8 +10,9 @@ Attribute VB_Name = "vandrix"
 '
 ' Where the DLL goes: Windows looks for "vandrix.dll" beside the program
 ' that runs (EXCEL.EXE, WINWORD.EXE, your VB6 program), in the system
-' folders and on PATH, not beside the workbook. Put it on PATH, or load it
-' from its full path once before the first call, with LoadLibrary:
+' folders, in the current folder and on PATH, not beside the workbook.
+' Put it on PATH, or load it from its full path once before the first
+' call, with LoadLibrary:
 '     LoadLibrary ThisWorkbook.Path & "\vandrix.dll"
 ' (Declare PtrSafe Function LoadLibrary Lib "kernel32" Alias
 ' "LoadLibraryA" (ByVal lpLibFileName As String) As LongPtr). The DLL must
