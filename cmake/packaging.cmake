@@ -1,7 +1,8 @@
 # What a user of the library gets from `cmake --install`: the header, the
 # shared library (on Windows the DLL and its import libraries), the CMake
 # package `vandrix` (find_package(vandrix), target vandrix::vandrix) with
-# its version file, and vandrix.pc for pkg-config.
+# its version file, vandrix.pc for pkg-config, and the bindings for other
+# languages under share/vandrix/bindings.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -65,3 +66,12 @@ else()
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vandrix.pc.in ${PROJECT_BINARY_DIR}/vandrix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vandrix.pc DESTINATION ${VANDRIX_PC_DIR})
+
+# The bindings, as they are in the sources: the Python package (pip install
+# PREFIX/share/vandrix/bindings/python), Vandrix.cs, vandrix.pas and
+# vandrix.bas, each with its example.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrix/bindings
+  PATTERN __pycache__ EXCLUDE
+  PATTERN *.egg-info EXCLUDE
+  PATTERN build EXCLUDE
+  PATTERN dist EXCLUDE)

@@ -1,6 +1,9 @@
 // Every shared scenario, run against the library linked into this test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "scenarios/scenarios.h"
 #include "support/files.h"
 
@@ -28,6 +31,23 @@ TEST_P(Scenario, WritesTheExpectedDocument) {
   }
   EXPECT_TRUE(SameAsExpected(ReadFile(dir.path() / scenario.document), std::string(scenario.name) + ".rtf"));
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
+}
+
+// The scenarios that the bindings' runners take from the data file are these
+// ones: the same names, documents and exit codes, in the same order (the
+// native suite runs the data file too, through tests/bindings/runner.c, to
+// the same documents).
+TEST(ScenarioData, NamesTheScenariosOfTheCSuite) {
+  std::ifstream script(VANDRIX_SCENARIO_SCRIPT);
+  ASSERT_TRUE(script.is_open()) << VANDRIX_SCENARIO_SCRIPT;
+  std::string line, in_data, in_c;
+  while (std::getline(script, line))
+    if (line.rfind("scenario ", 0) == 0) in_data += line.substr(9) + "\n";
+  for (size_t i = 0; i < vandrix_scenario_count; ++i) {
+    const vandrix_scenario &s = vandrix_scenarios[i];
+    in_c += std::string(s.name) + " " + s.document + " " + std::to_string(s.exit_code) + "\n";
+  }
+  EXPECT_EQ(in_data, in_c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Scenario,

@@ -1,7 +1,8 @@
 # Installs the build tree into PREFIX, as a user's `cmake --install` does,
-# and checks what lands there: the header, the CMake package, vandrix.pc and
-# the shared library, its name chain and SONAME taken from the header's
-# version, and exactly the functions the header declares as its exports.
+# and checks what lands there: the header, the CMake package, vandrix.pc, the
+# bindings and the shared library, its name chain and SONAME taken from the
+# header's version, and exactly the functions the header declares as its
+# exports.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DCONFIG=... -DSOURCE_DIR=... -DVERSION=... -P install.cmake
 cmake_minimum_required(VERSION 3.16)
@@ -25,6 +26,20 @@ foreach(file include/vandrix.h lib/cmake/vandrix/vandrixConfig.cmake
         lib/pkgconfig/vandrix.pc lib/libvandrix.so.${VERSION})
   if(NOT EXISTS ${PREFIX}/${file})
     problem("${file} is not installed")
+  endif()
+endforeach()
+
+# The bindings, byte for byte as in the sources.
+foreach(file python/pyproject.toml python/setup.py python/vandrix/__init__.py python/vandrix/_library.py
+        csharp/Vandrix.cs pascal/vandrix.pas vb/vandrix.bas logo.png)
+  if(NOT EXISTS ${PREFIX}/share/vandrix/bindings/${file})
+    problem("share/vandrix/bindings/${file} is not installed")
+  else()
+    file(SHA256 ${PREFIX}/share/vandrix/bindings/${file} installed_hash)
+    file(SHA256 ${SOURCE_DIR}/bindings/${file} source_hash)
+    if(NOT installed_hash STREQUAL source_hash)
+      problem("share/vandrix/bindings/${file} differs from bindings/${file}")
+    endif()
   endif()
 endforeach()
 
