@@ -263,6 +263,43 @@ TEST_F(Names, LoopOfLinksIsPathNotFound) {
   EXPECT_EQ(ScratchFilesIn("."), "");
 }
 
+// Links in the directory part of the name, as the kernel takes them: ".."
+// after a link is the parent of the directory the link leads to, not of
+// the link; a loop of directory links is 3, and so is a chain longer than
+// the kernel follows (40 links).
+TEST_F(Names, DirectoryLinksAreWalkedAsTheKernelWalksThem) {
+  fs::create_directories("real/sub");
+  ASSERT_EQ(symlink("real/sub", "l"), 0);
+  ASSERT_EQ(symlink("d2", "d1"), 0);
+  ASSERT_EQ(symlink("d1", "d2"), 0);
+  for (int k = 0; k < 41; ++k) {
+    std::string to = k == 0 ? "real" : "c" + std::to_string(k - 1);
+    ASSERT_EQ(symlink(to.c_str(), ("c" + std::to_string(k)).c_str()), 0);
+  }
+  const struct {
+    const char *name;
+    int code;
+    const char *made;  // where the new document is, "" for nowhere
+  } cases[] = {
+      {"l/../doc.rtf", 0, "real/doc.rtf"},
+      {"l/./../sub/x.rtf", 0, "real/sub/x.rtf"},
+      {"d1/doc.rtf", 3, ""},
+      {"c39/forty.rtf", 0, "real/forty.rtf"},
+      {"c40/forty-one.rtf", 3, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildOutcome run = RunInChild([&] { SaveNewDocument(c.name); });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.code, c.code) << run.stderrText;
+    if (*c.made != '\0') {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.made)));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status("doc.rtf")));
+  }
+  EXPECT_EQ(ScratchFilesIn(".") + ScratchFilesIn("real") + ScratchFilesIn("real/sub"), "");
+}
+
 // A relative name means the file it meant when the document was started,
 // also when the host changes its current directory before Save (as file
 // dialogs do).

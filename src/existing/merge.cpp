@@ -149,7 +149,8 @@ std::int64_t LineEndPadding(std::int64_t oldAt, std::int64_t newAt, std::int64_t
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
-  // or one put there since, which is locked in its turn.
+  // or one put there since, which is locked in its turn (or, past the wait
+  // for a lock that another process holds, read without it).
   if (files.Document == platform::NoFile || !platform::IsAt(files.Document, files.Place)) {
     platform::ReleaseDocument(files.Document);
     files.Document = platform::NoFile;
