@@ -1,8 +1,11 @@
-// Saves on real file systems that refuse them, or that hold unusual files.
+// Saves on real file systems that refuse them (full, or a directory that
+// keeps its names), or that hold unusual files.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "exports.h"
@@ -128,6 +132,101 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullFileSystem,
                                                       Save();
                                                     }}),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// A directory whose flags keep every name in it: append-only (chattr +a)
+// lets a new name in but no rename over one, immutable (chattr +i) lets
+// nothing in. A save that would replace a file there ends with 5 before
+// anything is made: the old document stays, and no hidden copy of the new
+// one is left. A new name in an append-only directory is saved as anywhere.
+struct FlaggedCase {
+  const char *what;
+  int flag;             // of the directory: FS_APPEND_FL or FS_IMMUTABLE_FL
+  const char *name;     // the document saved; doc.rtf is there before
+  bool opened;          // Open rather than Create
+  std::size_t textSize; // of the box: past 1 MiB, the new document spools
+  bool saved;           // the save goes through
+};
+
+void PrintTo(const FlaggedCase &c, std::ostream *out) { *out << c.what; }
+
+// The directory's flags set while it lives, then cleared again.
+class DirectoryFlags {
+ public:
+  DirectoryFlags(const char *dir, int flags) : fd_(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &before_) != 0) {
+      why_ = std::strerror(errno);
+      return;
+    }
+    int flagged = before_ | flags;
+    if (ioctl(fd_, FS_IOC_SETFLAGS, &flagged) != 0) why_ = std::strerror(errno);
+  }
+  ~DirectoryFlags() {
+    if (fd_ >= 0 && why_.empty()) ioctl(fd_, FS_IOC_SETFLAGS, &before_);
+    if (fd_ >= 0) close(fd_);
+  }
+  // Empty, or why the flags could not be set.
+  const std::string &why() const { return why_; }
+
+ private:
+  int fd_;
+  int before_ = 0;
+  std::string why_;
+};
+
+class FlaggedDirectory : public ::testing::TestWithParam<FlaggedCase> {};
+
+TEST_P(FlaggedDirectory, IsNotLeftAHiddenFile) {
+  const FlaggedCase &c = GetParam();
+  ScratchDirectory dir;
+  fs::create_directory("docs");
+  WriteFile("docs/doc.rtf", Old);
+  WriteFile("docs/other.txt", "not the library's");
+  std::string name = std::string("docs/") + c.name;
+  std::string text(c.textSize, 'w');
+  ChildOutcome save;
+  {
+    DirectoryFlags flags("docs", c.flag);
+    if (!flags.why().empty()) GTEST_SKIP() << "the directory's flags cannot be set here (chattr): " << flags.why();
+    save = RunInChild([&] {
+      Doc = TRTF{};
+      if (c.opened) {
+        Open(name.c_str(), 0, 0, 0, 0, 0);
+        if (!Doc.Active) _exit(9);
+      } else {
+        Create(name.c_str(), 0, 0, 0, 0);
+      }
+      WriteText(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, "Arial", text.c_str());
+      Save();
+    });
+  }
+  ASSERT_TRUE(save.exited);
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator("docs")) names.insert(entry.path().filename().string());
+  std::set<std::string> expected{"doc.rtf", "other.txt"};
+  if (c.saved) {
+    EXPECT_EQ(save.code, 0) << save.stderrText;
+    expected.insert(c.name);
+    EXPECT_NE(ReadFile(name).find(text), std::string::npos);
+  } else {
+    EXPECT_EQ(save.code, 5);
+    EXPECT_TRUE(IsFatalLine(save.stderrText, 5)) << save.stderrText;
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(ReadFile("docs/doc.rtf"), Old);
+  EXPECT_EQ(ReadFile("docs/other.txt"), "not the library's");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, FlaggedDirectory,
+    ::testing::Values(FlaggedCase{"AppendOnlyNewDocument", FS_APPEND_FL, "doc.rtf", false, 100, false},
+                      FlaggedCase{"AppendOnlySpooledNewDocument", FS_APPEND_FL, "doc.rtf", false, 3 << 20, false},
+                      FlaggedCase{"AppendOnlyMerge", FS_APPEND_FL, "doc.rtf", true, 100, false},
+                      FlaggedCase{"AppendOnlyNewName", FS_APPEND_FL, "new.rtf", false, 100, true},
+                      FlaggedCase{"AppendOnlySpooledNewName", FS_APPEND_FL, "new.rtf", false, 3 << 20, true},
+                      FlaggedCase{"ImmutableNewDocument", FS_IMMUTABLE_FL, "doc.rtf", false, 100, false},
+                      FlaggedCase{"ImmutableMerge", FS_IMMUTABLE_FL, "doc.rtf", true, 100, false},
+                      FlaggedCase{"ImmutableNewName", FS_IMMUTABLE_FL, "new.rtf", false, 100, false}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 // Names of things that are not regular files, where the library reads a
 // file: a pipe would block the host forever and a device may never end.

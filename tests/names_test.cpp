@@ -1,7 +1,7 @@
 // What a document's name stands for when others share the directory: links
 // that another user planted, names of things that are not files, loops of
-// links, a current directory that changes, and the spool of a document
-// that an Open drops.
+// links, a current directory that changes (for the document and for its
+// pictures), and the spool of a document that an Open drops.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -40,6 +41,16 @@ bool LinkAs(uid_t user, const char *to, const char *at) {
   return made.exited && made.code == 0;
 }
 
+// Bytes as the picture data that RTF holds: upper-case hexadecimal digits.
+std::string Hex(const std::string &bytes) {
+  std::string digits;
+  for (unsigned char b : bytes) {
+    digits += "0123456789ABCDEF"[b >> 4];
+    digits += "0123456789ABCDEF"[b & 15];
+  }
+  return digits;
+}
+
 void WriteBox(const char *text) { WriteText(0, 0, 0, 0, 10, 0, 0, 100, 100, 2000, 300, "Arial", text); }
 
 void SaveNewDocument(const char *name) {
@@ -48,15 +59,48 @@ void SaveNewDocument(const char *name) {
   Save();
 }
 
+// The kernel's own protection of links in shared directories off
+// (fs.protected_symlinks = 0) while it lives, so that only the library's
+// rule stands between a save and a planted link; put back as it was after.
+class KernelFollowsEveryLink {
+ public:
+  KernelFollowsEveryLink() {
+    before_ = ReadFile(Setting);
+    if (before_.rfind("0", 0) != 0) set_ = WriteSetting("0");
+    off_ = ReadFile(Setting).rfind("0", 0) == 0;
+  }
+  ~KernelFollowsEveryLink() {
+    if (set_) WriteSetting(before_);
+  }
+  bool off() const { return off_; }
+
+ private:
+  static constexpr const char *Setting = "/proc/sys/fs/protected_symlinks";
+  static bool WriteSetting(const std::string &value) {
+    FILE *f = std::fopen(Setting, "w");
+    if (f == nullptr) return false;
+    bool written = std::fputs(value.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+  }
+  std::string before_;
+  bool set_ = false;
+  bool off_ = false;
+};
+
 // Another user's link in a directory that anyone may write to and only
 // owners delete from (as /tmp): the save does not go through it, as the
-// kernel would not follow it. A link of the saving user's own there, or
-// one in an ordinary directory, is followed as before.
+// kernel would not follow it, whether it is the last name, a directory in
+// the name, or reached through another link. A link of the saving user's
+// own there, or one in an ordinary directory, is followed as before.
 struct PlantedCase {
   const char *what;
   bool sticky;         // the link's directory is world-writable and sticky
   bool strangersLink;  // the link belongs to another user
   bool followed;
+  const char *linkTo = "../private/notes.txt";  // the planted link shared/report.rtf
+  const char *name = "shared/report.rtf";       // the document's name
+  const char *ownLink = nullptr;                // a link of the saving user's own, mine -> this
+  bool absolute = false;                        // linkTo is in the test's directory, by its full name
 };
 
 void PrintTo(const PlantedCase &c, std::ostream *out) { *out << c.what; }
@@ -65,6 +109,8 @@ class PlantedLink : public ::testing::TestWithParam<PlantedCase> {};
 
 TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
   if (geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to make";
+  KernelFollowsEveryLink kernel;
+  if (!kernel.off()) GTEST_SKIP() << "fs.protected_symlinks cannot be set to 0 here: the kernel would refuse the link itself";
   const PlantedCase &c = GetParam();
   ScratchDirectory dir;
   ASSERT_EQ(chmod(".", 0711), 0);
@@ -73,10 +119,14 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
   ASSERT_EQ(chmod("private/notes.txt", 0600), 0);
   fs::create_directory("shared");
   ASSERT_EQ(chmod("shared", c.sticky ? 01777 : 0777), 0);
+  std::string linkTo = c.absolute ? (fs::current_path() / c.linkTo).string() : c.linkTo;
   if (c.strangersLink) {
-    ASSERT_TRUE(LinkAs(Stranger, "../private/notes.txt", "shared/report.rtf"));
+    ASSERT_TRUE(LinkAs(Stranger, linkTo.c_str(), "shared/report.rtf"));
   } else {
-    ASSERT_EQ(symlink("../private/notes.txt", "shared/report.rtf"), 0);
+    ASSERT_EQ(symlink(linkTo.c_str(), "shared/report.rtf"), 0);
+  }
+  if (c.ownLink != nullptr) {
+    ASSERT_EQ(symlink(c.ownLink, "mine"), 0);
   }
   for (bool opened : {false, true}) {
     SCOPED_TRACE(opened ? "Open and Save" : "Create and Save");
@@ -85,16 +135,17 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
       Doc = TRTF{};
       if (opened) {
         WriteFile("private/notes.txt", "{\\rtf1 notes\\par\r\n}\r\n");
-        Open("shared/report.rtf", 0, 0, 0, 0, 0);
+        Open(c.name, 0, 0, 0, 0, 0);
         WriteBox("new");
         Save();
         _exit(Doc.Active ? 9 : 0);
       }
-      SaveNewDocument("shared/report.rtf");
+      SaveNewDocument(c.name);
     });
     ASSERT_TRUE(run.exited);
     EXPECT_TRUE(fs::is_symlink("shared/report.rtf"));
-    EXPECT_EQ(ScratchFilesIn("shared") + ScratchFilesIn("private"), "");
+    EXPECT_EQ(ScratchFilesIn(".") + ScratchFilesIn("shared") + ScratchFilesIn("private"), "");
+    EXPECT_EQ(fs::exists("notes.txt") || fs::exists("shared/notes.txt"), false);
     std::string notes = ReadFile("private/notes.txt");
     if (c.followed) {
       EXPECT_EQ(run.code, 0) << run.stderrText;
@@ -111,11 +162,33 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PlantedLink,
-                         ::testing::Values(PlantedCase{"StrangersLinkInAStickyDirectory", true, true, false},
-                                           PlantedCase{"OwnLinkInAStickyDirectory", true, false, true},
-                                           PlantedCase{"StrangersLinkInAnOrdinaryDirectory", false, true, true}),
-                         [](const auto &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLink,
+    ::testing::Values(PlantedCase{"StrangersLinkInAStickyDirectory", true, true, false},
+                      PlantedCase{"OwnLinkInAStickyDirectory", true, false, true},
+                      PlantedCase{"StrangersLinkInAnOrdinaryDirectory", false, true, true},
+                      // shared/report.rtf -> ../private, the document shared/report.rtf/notes.txt
+                      PlantedCase{"StrangersLinkAsADirectory", true, true, false, "../private", "shared/report.rtf/notes.txt"},
+                      PlantedCase{"OwnLinkAsADirectory", true, false, true, "../private", "shared/report.rtf/notes.txt"},
+                      PlantedCase{"StrangersLinkAsADirectoryInAnOrdinaryDirectory", false, true, true, "../private",
+                                  "shared/report.rtf/notes.txt"},
+                      PlantedCase{"StrangersAbsoluteLinkAsADirectory", true, true, false, "private",
+                                  "shared/report.rtf/notes.txt", nullptr, true},
+                      PlantedCase{"OwnAbsoluteLinkAsADirectory", true, false, true, "private", "shared/report.rtf/notes.txt",
+                                  nullptr, true},
+                      // the link's text ends in "..", and the name goes on from there
+                      PlantedCase{"StrangersLinkThenParent", true, true, false, "../private/..",
+                                  "shared/report.rtf/private/notes.txt"},
+                      PlantedCase{"OwnLinkThenParent", true, false, true, "../private/..",
+                                  "shared/report.rtf/private/notes.txt"},
+                      // mine -> shared/report.rtf/notes.txt: the planted link is in the text of the saver's own
+                      PlantedCase{"StrangersLinkInAnOwnLinksText", true, true, false, "../private", "mine",
+                                  "shared/report.rtf/notes.txt"},
+                      PlantedCase{"StrangersLastNameInAnOwnLinksText", true, true, false, "../private/notes.txt",
+                                  "mine", "shared/report.rtf"},
+                      PlantedCase{"StrangersLinkInAnOwnLinksTextInAnOrdinaryDirectory", false, true, true, "../private",
+                                  "mine", "shared/report.rtf/notes.txt"}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 // Names of things that are not regular files: Save ends with 5 and the
 // thing stays what it was; Open fails quietly. Nothing is opened for
@@ -190,6 +263,43 @@ TEST_F(Names, LoopOfLinksIsPathNotFound) {
   EXPECT_EQ(ScratchFilesIn("."), "");
 }
 
+// Links in the directory part of the name, as the kernel takes them: ".."
+// after a link is the parent of the directory the link leads to, not of
+// the link; a loop of directory links is 3, and so is a chain longer than
+// the kernel follows (40 links).
+TEST_F(Names, DirectoryLinksAreWalkedAsTheKernelWalksThem) {
+  fs::create_directories("real/sub");
+  ASSERT_EQ(symlink("real/sub", "l"), 0);
+  ASSERT_EQ(symlink("d2", "d1"), 0);
+  ASSERT_EQ(symlink("d1", "d2"), 0);
+  for (int k = 0; k < 41; ++k) {
+    std::string to = k == 0 ? "real" : "c" + std::to_string(k - 1);
+    ASSERT_EQ(symlink(to.c_str(), ("c" + std::to_string(k)).c_str()), 0);
+  }
+  const struct {
+    const char *name;
+    int code;
+    const char *made;  // where the new document is, "" for nowhere
+  } cases[] = {
+      {"l/../doc.rtf", 0, "real/doc.rtf"},
+      {"l/./../sub/x.rtf", 0, "real/sub/x.rtf"},
+      {"d1/doc.rtf", 3, ""},
+      {"c39/forty.rtf", 0, "real/forty.rtf"},
+      {"c40/forty-one.rtf", 3, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildOutcome run = RunInChild([&] { SaveNewDocument(c.name); });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.code, c.code) << run.stderrText;
+    if (*c.made != '\0') {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.made)));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status("doc.rtf")));
+  }
+  EXPECT_EQ(ScratchFilesIn(".") + ScratchFilesIn("real") + ScratchFilesIn("real/sub"), "");
+}
+
 // A relative name means the file it meant when the document was started,
 // also when the host changes its current directory before Save (as file
 // dialogs do).
@@ -214,6 +324,44 @@ TEST_F(Names, RelativeNameKeepsItsDirectory) {
   EXPECT_FALSE(fs::exists("B/new.rtf"));
   EXPECT_NE(ReadFile("A/old.rtf").find("\\f0 added"), std::string::npos);
   EXPECT_EQ(ReadFile("B/old.rtf"), old);
+}
+
+// A relative picture name, too, means the file it meant at WriteImage: the
+// picture of the directory current then is embedded, whether the directory
+// current at Save has a picture of that name or none, for a new document
+// and an opened one.
+TEST_F(Names, RelativePictureKeepsItsDirectory) {
+  fs::create_directory("A");
+  WriteFile("A/logo.png", "picture of A");
+  for (bool otherHasOne : {true, false}) {
+    for (bool opened : {false, true}) {
+      SCOPED_TRACE(std::string(otherHasOne ? "B has a logo.png" : "B has none") + (opened ? ", opened" : ", new"));
+      fs::remove_all("B");
+      fs::create_directory("B");
+      if (otherHasOne) WriteFile("B/logo.png", "picture of B");
+      WriteFile("doc.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\r\nold\\par\r\n}\r\n");
+      ChildOutcome run = RunInChild([&] {
+        Doc = TRTF{};
+        if (chdir("A") != 0) _exit(20);
+        if (opened) {
+          Open("../doc.rtf", 0, 0, 0, 0, 0);
+        } else {
+          Create("../doc.rtf", 0, 0, 0, 0);
+        }
+        WriteImage(0, 0, 100, 100, "logo.png", 2);
+        if (chdir("../B") != 0) _exit(21);
+        Save();
+      });
+      ASSERT_TRUE(run.exited);
+      EXPECT_EQ(run.code, 0) << run.stderrText;
+      std::string document = ReadFile("doc.rtf");
+      EXPECT_NE(document.find("\\pngblip\r\n" + Hex("picture of A") + "}"), std::string::npos) << document;
+      EXPECT_EQ(document.find(Hex("picture of B")), std::string::npos);
+      EXPECT_EQ(ReadFile("A/logo.png"), "picture of A");
+      EXPECT_EQ(fs::exists("B/doc.rtf") || fs::exists("A/doc.rtf"), false);
+      EXPECT_EQ(ScratchFilesIn(".") + ScratchFilesIn("A") + ScratchFilesIn("B"), "");
+    }
+  }
 }
 
 // An Open that fails drops the document before it, spooled items and all:

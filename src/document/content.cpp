@@ -4,6 +4,8 @@
 // header as it stands then.
 #include "document/content.h"
 
+#include <string>
+
 #include "document/header.h"
 #include "output/spool.h"
 #include "tables/fonts.h"
@@ -40,7 +42,13 @@ void AddLine(TRTF &doc, const TLine &line) {
 
 void AddPicture(TRTF &doc, const TPicture &picture) {
   SpoolWhenFull(doc);
-  FormatOf(doc).Picture(doc, picture);
+  // The file is read at Save: a relative name is made full now, as the
+  // document's is, so that it means the file it meant at the call even
+  // when the host changes its current directory meanwhile.
+  std::string file = platform::FullPath(std::string(picture.File), NamesInUtf8(doc));
+  TPicture named = picture;
+  named.File = file;
+  FormatOf(doc).Picture(doc, named);
 }
 
 void AddPageBreak(TRTF &doc) {

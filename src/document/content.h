@@ -13,7 +13,8 @@ namespace vandrix {
 void AddTextBox(TRTF &doc, TTextBox box, std::string_view fontName);
 void AddRectangle(TRTF &doc, const TRectangle &rectangle);
 void AddLine(TRTF &doc, const TLine &line);
-// A picture, whose file is read at Save.
+// A picture, whose file is read at Save; a relative name of it means the
+// file in the current directory of the call.
 void AddPicture(TRTF &doc, const TPicture &picture);
 void AddPageBreak(TRTF &doc);
 

@@ -83,7 +83,8 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
     return;
   }
   ResetTables(doc);
-  // The document stays open and locked until its Save ends.
+  // The document stays open, and locked where the lock was had within the
+  // wait, until its Save ends.
   doc.Files.Place = std::move(place);
   doc.Files.Document = handle;
   doc.Format = doc.NextFormat;

@@ -182,7 +182,8 @@ bool PaddingWorthIt(std::int64_t padding, std::int64_t already, std::int64_t siz
 void MergeExistingDocument(TRTF &doc, TWriter &out) {
   TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
-  // or one put there since, which is locked in its turn.
+  // or one put there since, which is locked in its turn (or, past the wait
+  // for a lock that another process holds, read without it).
   if (files.Document == platform::NoFile || !platform::IsAt(files.Document, files.Place)) {
     platform::ReleaseDocument(files.Document);
     files.Document = platform::NoFile;

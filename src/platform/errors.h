@@ -12,7 +12,6 @@ inline constexpr int TooManyOpenFiles = 4;
 inline constexpr int AccessDenied = 5;  // also what is not a regular file
 inline constexpr int GeneralFailure = 31;
 inline constexpr int SharingViolation = 32;
-inline constexpr int LockViolation = 33;
 inline constexpr int HandleEndOfFile = 38;  // a copy that found the file shorter
 inline constexpr int NotSupported = 50;     // blocks that the file system cannot share
 inline constexpr int FileExists = 80;

@@ -65,14 +65,17 @@ inline constexpr int LockWait = 60000;
 
 // Opens the regular file at `place` for reading and writing and locks it
 // against every other process that locks it this way, waiting up to
-// `waitMilliseconds` for the lock (then 33, "the file is locked"). The file
-// locked is the one at the name once the lock is had: one replaced while
-// this waited is let go and the new one taken. The lock goes with the
-// handle (ReleaseDocument).
+// `waitMilliseconds` for the lock. The lock only orders the library's own
+// writers: any process that may read the file can take it too, so past the
+// wait the file is opened without it. The file locked is the one at the
+// name once the lock is had: one replaced while this waited is let go and
+// the new one taken. The handle is not inherited by programs the host
+// starts; the lock goes with it (ReleaseDocument).
 int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file);
 
-// Closes a document opened by OpenLocked, and so lets its lock go. Nothing
-// is reported: the library only read it.
+// Unlocks and closes a document opened by OpenLocked, so that its lock goes
+// also where a forked child still holds the handle. Nothing is reported:
+// the library only read it.
 void ReleaseDocument(FileHandle file);
 
 // FindPlace and OpenLocked in one: how Open opens a document.

@@ -21,8 +21,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 #if defined(__linux__)
-#include <linux/fs.h>  // FICLONERANGE
+#include <linux/fs.h>  // FICLONERANGE, FS_IOC_GETFLAGS
 #endif
 
 namespace vandrix::platform {
@@ -201,6 +202,24 @@ bool NamedThroughProc(int fd) {
   return stat(self, &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
+// Whether the directory keeps every name it has: append-only or immutable,
+// so that no rename in it can take a name away (nor a hidden name be
+// removed again). Where its flags cannot be read (a file system without
+// them, a directory this user may not read), it is taken to allow renames.
+bool KeepsEveryName(int dir) {
+#if defined(FS_IOC_GETFLAGS)
+  int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool keeps = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  close(fd);
+  return keeps;
+#else
+  (void)dir;
+  return false;
+#endif
+}
+
 // A name that stands for the directory itself, not for a file in it.
 bool NamesADirectory(const std::string &name) { return name.empty() || name == "." || name == ".."; }
 
@@ -235,23 +254,72 @@ std::string FullPath(const std::string &path, bool) {
 
 namespace {
 
-// Follows the link `name` in `dir` one step, its text read relative to the
-// directory that holds it: `dir` and `name` become those of what it points
-// to.
-int FollowLink(int &dir, std::string &name, const std::string &path) {
-  char text[PATH_MAX];
-  ssize_t n = readlinkat(dir, name.c_str(), text, sizeof text);
-  if (n < 0) return ErrorNumber(errno, path);
-  if (n == 0 || static_cast<std::size_t>(n) >= sizeof text) return NameTooLong;
-  std::string points(text, static_cast<std::size_t>(n));
-  name = LastName(points);
-  if (NamesADirectory(name)) return AccessDenied;
-  int next = points.find('/') == std::string::npos
-                 ? fcntl(dir, F_DUPFD_CLOEXEC, 0)
-                 : openat(dir, DirectoryOf(points).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (next < 0) return ErrorNumber(errno, points);
-  close(dir);
-  dir = next;
+// The most links that one name may lead through, as the kernel allows.
+constexpr int MostLinks = 40;
+
+// The text of the link `name` in `dir`; an empty name reads the link that
+// `dir` itself is (opened with O_PATH | O_NOFOLLOW).
+int LinkText(int dir, const char *name, std::string &text) {
+  char buffer[PATH_MAX];
+  ssize_t n = readlinkat(dir, name, buffer, sizeof buffer);
+  if (n < 0) return errno == ENOENT ? PathNotFound : ErrorNumber(errno, "");
+  if (n == 0 || static_cast<std::size_t>(n) >= sizeof buffer) return NameTooLong;
+  text.assign(buffer, static_cast<std::size_t>(n));
+  return 0;
+}
+
+// Puts the directories that `text` names (a path, or a link's text, up to
+// its last slash) before those still to walk, `pending`, whose next is its
+// last; one that begins with a slash starts again at the root.
+int PushDirectories(int &dir, std::vector<std::string> &pending, const std::string &text) {
+  if (!text.empty() && text[0] == '/') {
+    int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return ErrorNumber(errno, "/");
+    close(dir);
+    dir = root;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('/', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at && text.compare(at, end - at, ".") != 0) parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  return 0;
+}
+
+// Walks from `dir` through the directories in `pending`, one at a time.
+// A link among them is followed under the rule for the last name
+// (MayFollow), by walking its text in its place, from the directory that
+// holds it or from the root; `hops` counts the links followed. ".." is the
+// parent of the directory reached, as the kernel takes it.
+int WalkDirectories(int &dir, std::vector<std::string> &pending, int &hops) {
+  while (!pending.empty()) {
+    std::string part = std::move(pending.back());
+    pending.pop_back();
+    int next = openat(dir, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return errno == ENOENT ? PathNotFound : ErrorNumber(errno, "");
+    struct stat st;
+    std::string text;
+    int error = fstat(next, &st) != 0 ? ErrorNumber(errno, "") : 0;
+    if (error == 0 && S_ISLNK(st.st_mode)) {
+      error = ++hops > MostLinks ? PathNotFound : !MayFollow(dir, st) ? AccessDenied : LinkText(next, "", text);
+    } else if (error == 0 && !S_ISDIR(st.st_mode)) {
+      error = PathNotFound;  // a file where a directory was to be
+    }
+    if (error != 0) {
+      close(next);
+      return error;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      close(dir);
+      dir = next;
+      continue;
+    }
+    close(next);
+    if (int failed = PushDirectories(dir, pending, text)) return failed;
+  }
   return 0;
 }
 
@@ -261,33 +329,43 @@ int FindPlace(const std::string &path, bool utf8, TPlace &place) {
   if (path.empty()) return PathNotFound;
   std::string name = LastName(path);
   if (NamesADirectory(name)) return AccessDenied;
-  int dir = open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int dir = open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return ErrorNumber(errno, path);
-  for (int hops = 0;; ++hops) {
+  std::vector<std::string> pending;
+  int hops = 0;
+  int error = PushDirectories(dir, pending, path.substr(0, path.size() - name.size()));
+  while (error == 0 && (error = WalkDirectories(dir, pending, hops)) == 0) {
     struct stat st;
-    int error = 0;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       // Nothing there yet: the file to create.
       if (errno != ENOENT) error = ErrorNumber(errno, path);
-    } else if (!S_ISLNK(st.st_mode)) {
+      break;
+    }
+    if (!S_ISLNK(st.st_mode)) {
       if (!S_ISREG(st.st_mode)) error = AccessDenied;
-    } else if (hops == 40) {
-      error = ErrorNumber(ELOOP, path);
+      break;
+    }
+    // A link at the name: what it points to is the name, in the directory
+    // that its text leads to.
+    std::string text;
+    if (++hops > MostLinks) {
+      error = PathNotFound;
     } else if (!MayFollow(dir, st)) {
       error = AccessDenied;
-    } else if ((error = FollowLink(dir, name, path)) == 0) {
-      continue;
+    } else if ((error = LinkText(dir, name.c_str(), text)) == 0) {
+      name = LastName(text);
+      error = NamesADirectory(name) ? AccessDenied : PushDirectories(dir, pending, text.substr(0, text.size() - name.size()));
     }
-    if (error != 0) {
-      close(dir);
-      return error;
-    }
-    ReleasePlace(place);
-    place.Directory = dir;
-    place.Name = name;
-    place.Utf8 = utf8;
-    return 0;
   }
+  if (error != 0) {
+    close(dir);
+    return error;
+  }
+  ReleasePlace(place);
+  place.Directory = dir;
+  place.Name = name;
+  place.Utf8 = utf8;
+  return 0;
 }
 
 void ReleasePlace(TPlace &place) {
@@ -321,7 +399,9 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
       close(fd);
       return ErrorNumber(error, path);
     }
-    // Another process's lock is waited for, a little longer each time.
+    // Another process's lock is waited for, a little longer each time. Any
+    // process that may read the file can take the lock, so one held past
+    // the wait decides nothing: the document is opened without it.
     bool locked = false;
     for (long pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
       if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -333,10 +413,7 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       long waited = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
-      if (waited >= waitMilliseconds) {
-        close(fd);
-        return LockViolation;
-      }
+      if (waited >= waitMilliseconds) break;
       timespec nap{0, pause * 1000000};
       nanosleep(&nap, nullptr);
     }
@@ -346,12 +423,16 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
       file = fd;
       return 0;
     }
-    close(fd);
+    ReleaseDocument(fd);
   }
 }
 
 void ReleaseDocument(FileHandle file) {
-  if (file != NoFile) close(Fd(file));
+  if (file == NoFile) return;
+  // The lock belongs to the open file description, which a child forked
+  // meanwhile shares: unlocked here, it is let go for the child's copy too.
+  flock(Fd(file), LOCK_UN);
+  close(Fd(file));
 }
 
 int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
@@ -385,6 +466,7 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
     fd = -1;
   }
 #endif
+  if (fd < 0 && KeepsEveryName(dir)) return AccessDenied;  // a hidden name that could never go
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     if (attempt == 100) return FileExists;  // every name tried exists
     named = HiddenName(attempt);
@@ -594,7 +676,11 @@ int Replace(FileHandle file, const std::string &scratch, const TPlace &target) {
       return errno;
     };
     int linked = link(target.Name);
-    if (linked == EEXIST) {
+    if (linked == EEXIST && KeepsEveryName(dir)) {
+      // The rename over the document cannot happen, nor the hidden name
+      // that it would take be removed: nothing is made.
+      error = AccessDenied;
+    } else if (linked == EEXIST) {
       std::string named;
       for (unsigned attempt = 0; linked == EEXIST && attempt < 100; ++attempt) {
         named = HiddenName(attempt);

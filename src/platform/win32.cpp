@@ -70,7 +70,9 @@ bool FullWidePath(const std::wstring &path, std::wstring &full) {
 
 // The calls that take a name, each with the name in either form. A UTF-8
 // name that is not well-formed fails them as a name that no file can have,
-// with ERROR_INVALID_NAME for GetLastError.
+// with ERROR_INVALID_NAME for GetLastError. A handle opened here is never
+// inherited (no security attributes): a program the host starts holds none
+// of the library's files, nor the document's lock.
 HANDLE OpenByName(const std::string &name, bool utf8, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   if (!utf8) return CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
   std::wstring wide;
@@ -214,6 +216,18 @@ bool IsAt(FileHandle file, const TPlace &place) {
   return same;
 }
 
+namespace {
+
+// The byte that the document's lock holds.
+OVERLAPPED LockPlace() {
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  return at;
+}
+
+}  // namespace
+
 int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
   DWORD started = GetTickCount();
   for (;;) {
@@ -228,34 +242,36 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
       return AccessDenied;
     }
     // The lock is one byte far past any data, so that it keeps no one from
-    // reading or writing the file: only from locking it too.
+    // reading or writing the file: only from locking it too. A handle that
+    // may only read can take it as well, so one held past the wait decides
+    // nothing: the document is opened without it.
     bool locked = false;
     for (DWORD pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
-      OVERLAPPED at{};
-      at.Offset = 0xFFFFFFFEu;
-      at.OffsetHigh = 0x7FFFFFFFu;
+      OVERLAPPED at = LockPlace();
       if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         locked = true;
         break;
       }
       // A file system without locks leaves the document unlocked.
       if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) break;
-      if (GetTickCount() - started >= static_cast<DWORD>(waitMilliseconds)) {
-        CloseHandle(handle);
-        return ERROR_LOCK_VIOLATION;
-      }
+      if (GetTickCount() - started >= static_cast<DWORD>(waitMilliseconds)) break;
       Sleep(pause);
     }
     if (!locked || IsAt(FromHandle(handle), place)) {
       file = FromHandle(handle);
       return 0;
     }
-    CloseHandle(handle);
+    ReleaseDocument(FromHandle(handle));
   }
 }
 
 void ReleaseDocument(FileHandle file) {
-  if (file != NoFile) CloseHandle(Handle(file));  // and the lock with it
+  if (file == NoFile) return;
+  // Unlocked first: the system lets a lock go only some time after its
+  // handle closes. A handle that holds no lock fails here, harmlessly.
+  OVERLAPPED at = LockPlace();
+  UnlockFileEx(Handle(file), 0, 1, 0, &at);
+  CloseHandle(Handle(file));
 }
 
 int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {

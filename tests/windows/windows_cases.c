@@ -141,6 +141,37 @@ static const char *open_shared_document(const vandrix_api *api) {
   return NULL;
 }
 
+/* A program that may only read the document (a handle opened for reading
+ * alone) holds the byte-range lock that Open takes, past Open's wait: the
+ * lock decides nothing, Open goes on without it and Save writes what the
+ * host added. The wait is the library's own, a minute. */
+static const char *reader_holds_the_lock(const vandrix_api *api) {
+  HANDLE reader;
+  OVERLAPPED at;
+  uint16_t id;
+  put_file("read.rtf", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\r\nold text\\par\r\n}\r\n");
+  reader = CreateFileA("read.rtf", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                       OPEN_EXISTING, 0, NULL);
+  if (reader == INVALID_HANDLE_VALUE) return "the reader could not open the document";
+  memset(&at, 0, sizeof at);
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  if (!LockFileEx(reader, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    CloseHandle(reader);
+    return "the reader could not lock the document";
+  }
+  api->Open("read.rtf", 0, 0, 0, 0, 0);
+  /* With the imported colour at index 1 a new colour gets 2. */
+  id = api->GetColorID(9, 9, 9);
+  api->Save();
+  UnlockFileEx(reader, 0, 1, 0, &at);
+  CloseHandle(reader);
+  EXPECT(id == 2);
+  EXPECT(contains("read.rtf", "\\red9\\green9\\blue9"));
+  EXPECT(contains("read.rtf", "old text\\par"));
+  return NULL;
+}
+
 /* A picture that another program has open for writing, sharing it for
  * reading, is still embedded: the library shares it for writing too. */
 static const char *picture_held_for_writing(const vandrix_api *api) {
@@ -612,6 +643,7 @@ const vandrix_scenario windows_cases[] = {
 #endif
     {"win_open_flag_bits", "flag0.rtf", 0, open_flag_bits},
     {"win_open_shared_document", "held.rtf", 0, open_shared_document},
+    {"win_reader_holds_the_lock", "read.rtf", 0, reader_holds_the_lock},
     {"win_picture_held_for_writing", "picture.rtf", 0, picture_held_for_writing},
     {"win_hidden_document", "hidden.rtf", 0, hidden_document},
     {"win_read_only_document", "readonly.rtf", ERROR_ACCESS_DENIED, read_only_document},
