@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "existing/structure.h"
+#include "reader/structure.h"
 
 using namespace vandrix;
 

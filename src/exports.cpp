@@ -15,11 +15,11 @@
 #include "document/lifecycle.h"
 #include "document/save.h"
 #include "exports.h"
-#include "items/code_pages.h"
-#include "items/host_text.h"
-#include "items/rtf_text.h"
-#include "output/failure.h"
-#include "tables/colors.h"
+#include "text/code_pages.h"
+#include "text/host_text.h"
+#include "writer/rtf_text.h"
+#include "model/failure.h"
+#include "writer/colors.h"
 #include "vandrix.h"
 
 using namespace vandrix;

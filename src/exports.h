@@ -3,7 +3,7 @@
 // that call the exports look at it here.
 #pragma once
 
-#include "output/document.h"
+#include "model/document.h"
 
 namespace vandrix {
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "items/code_pages.h"
+#include "text/code_pages.h"
 #include "support/files.h"
 
 namespace vandrix::test {

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "exports.h"
-#include "output/item_list.h"
-#include "output/writer.h"
-#include "items/rtf_text.h"
+#include "model/item_list.h"
+#include "writer/writer.h"
+#include "writer/rtf_text.h"
 #include "support/files.h"
 #include "vandrix.h"
 

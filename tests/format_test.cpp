@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "exports.h"
-#include "items/format.h"
+#include "writer/format.h"
 #include "support/files.h"
-#include "tables/fonts.h"
+#include "writer/fonts.h"
 #include "vandrix.h"
 
 namespace vandrix::test {

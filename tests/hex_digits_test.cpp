@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "output/hex_digits.h"
+#include "text/hex_digits.h"
 #include "support/files.h"
 
 namespace vandrix::test {

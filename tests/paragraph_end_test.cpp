@@ -3,8 +3,8 @@
 // the page break before what is added may stand in a paragraph of its own.
 #include <gtest/gtest.h>
 
-#include "existing/paragraph_end.h"
-#include "existing/structure.h"
+#include "reader/paragraph_end.h"
+#include "reader/structure.h"
 #include "support/files.h"
 
 namespace vandrix::test {

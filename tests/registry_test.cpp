@@ -8,8 +8,8 @@
 
 #include "exports.h"
 #include "support/files.h"
-#include "tables/colors.h"
-#include "tables/fonts.h"
+#include "writer/colors.h"
+#include "writer/fonts.h"
 #include "vandrix.h"
 
 namespace vandrix::test {

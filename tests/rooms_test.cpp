@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "items/host_text.h"
-#include "output/failure.h"
+#include "text/host_text.h"
+#include "model/failure.h"
 
 namespace vandrix::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "existing/places.h"
-#include "existing/skim.h"
-#include "existing/tokens.h"
+#include "reader/places.h"
+#include "reader/skim.h"
+#include "reader/tokens.h"
 #include "support/files.h"
 
 namespace vandrix::test {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "existing/skim_chunks.h"
-#include "existing/structure.h"
+#include "reader/skim_chunks.h"
+#include "reader/structure.h"
 #include "platform/platform.h"
 #include "support/files.h"
 

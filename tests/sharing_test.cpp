@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "existing/merge.h"
+#include "writer/merge.h"
 #include "exports.h"
 #include "support/child.h"
 #include "support/files.h"

@@ -3,7 +3,7 @@
 // tables go. Places are shown as "@offset" and the bytes that stand there.
 #include <gtest/gtest.h>
 
-#include "existing/structure.h"
+#include "reader/structure.h"
 #include "support/files.h"
 
 namespace vandrix::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "items/host_text.h"
+#include "text/host_text.h"
 #include "support/files.h"
 #include "vandrix.h"
 

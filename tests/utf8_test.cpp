@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "items/utf8.h"
-#include "output/hex_digits.h"
+#include "text/utf8.h"
+#include "text/hex_digits.h"
 
 namespace vandrix::test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "items/format.h"
-#include "output/document.h"
+#include "writer/format.h"
+#include "model/document.h"
 
 namespace vandrix {
 

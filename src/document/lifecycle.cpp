@@ -3,17 +3,17 @@
 #include <string>
 #include <utility>
 
-#include "existing/byte_file.h"
-#include "existing/import.h"
-#include "existing/paragraph_end.h"
-#include "existing/structure.h"
-#include "items/format.h"
-#include "items/host_text.h"
-#include "output/spool.h"
+#include "reader/byte_file.h"
+#include "reader/import.h"
+#include "reader/paragraph_end.h"
+#include "reader/structure.h"
+#include "writer/format.h"
+#include "text/host_text.h"
+#include "writer/spool.h"
 
 namespace vandrix {
 
-static_assert(Utf8 == 65001, "NamesInUtf8 (output/document.h) takes UTF-8 to be 65001");
+static_assert(Utf8 == 65001, "NamesInUtf8 (model/document.h) takes UTF-8 to be 65001");
 
 void DropDocumentFiles(TRTF &doc) {
   TFiles &files = doc.Files;

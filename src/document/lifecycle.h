@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "output/document.h"
+#include "model/document.h"
 
 namespace vandrix {
 

@@ -14,11 +14,11 @@
 // may be replaced is decided then, not when the spool was made.
 #include "document/save.h"
 
-#include "document/header.h"
+#include "writer/header.h"
 #include "document/lifecycle.h"
-#include "existing/merge.h"
-#include "output/failure.h"
-#include "output/spool.h"
+#include "writer/merge.h"
+#include "model/failure.h"
+#include "writer/spool.h"
 
 namespace vandrix {
 namespace {

@@ -1,7 +1,7 @@
 // Save: the active document written and put in place of its file.
 #pragma once
 
-#include "output/document.h"
+#include "model/document.h"
 
 namespace vandrix {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "existing/structure.h"
+#include "reader/structure.h"
 #include "exports.h"
 #include "faults/faults.h"
 #include "support/child.h"

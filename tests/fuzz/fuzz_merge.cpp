@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "exports.h"
-#include "existing/structure.h"
-#include "tables/colors.h"
+#include "reader/structure.h"
+#include "writer/colors.h"
 #include "vandrix.h"
 #include "workspace.h"
 

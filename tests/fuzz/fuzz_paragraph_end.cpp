@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "existing/paragraph_end.h"
-#include "existing/structure.h"
+#include "reader/paragraph_end.h"
+#include "reader/structure.h"
 #include "workspace.h"
 
 using namespace vandrix;

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "existing/structure.h"
+#include "reader/structure.h"
 #include "workspace.h"
 
 using namespace vandrix;

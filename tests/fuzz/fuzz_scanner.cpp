@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "existing/skim.h"
-#include "existing/tokens.h"
+#include "reader/skim.h"
+#include "reader/tokens.h"
 #include "workspace.h"
 
 using namespace vandrix;

@@ -1,0 +1,179 @@
+// The one document that the library holds, its item list and its registries.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vandrix {
+
+// How much of a font name a lookup compares: two names that agree in their
+// first 1024 bytes are one font. An opened document's names are kept to
+// this much.
+constexpr std::size_t MatchedNameBytes = 1024;
+
+// One font of the font table.
+struct T_Font {
+  std::uint16_t Number = 0;
+  std::string Name;
+  // What a lookup compares: the name's characters in UTF-8, where they are
+  // not the name's own bytes (a host's name in a code page, with bytes from
+  // 0x80 up); empty where they are (an opened document's names, which are
+  // read so, and names in ASCII or UTF-8).
+  std::string Characters;
+};
+
+// One colour of the colour table, at index `Id`.
+struct T_Color {
+  std::uint16_t Id = 0;
+  std::uint16_t Red = 0;
+  std::uint16_t Green = 0;
+  std::uint16_t Blue = 0;
+};
+
+// The font numbers that an opened document uses, in its tables or in its
+// text, so that a new font gets one that none of its old text points to.
+struct TFontNumbers {
+  std::bitset<65536> Used;
+  std::int64_t Highest = -1;  // the highest number used, 65535 or more included
+  std::int32_t LowestFree = 0;  // no number below it is free: the search for one starts here
+};
+
+// Beside the registries, where each key first stands in them, so that a
+// lookup takes constant time (tables/): packed RGB to the colour's first
+// entry; the hash of a font name (its first 1024 bytes) to the first entry
+// of each name with that hash. IndexedColors and IndexedFonts count the
+// registries' first entries that are in them; the lookups bring in the rest.
+struct TRegistryIndex {
+  std::unordered_map<std::uint64_t, std::uint32_t> Colors;
+  std::unordered_multimap<std::uint64_t, std::uint32_t> Fonts;
+  std::size_t IndexedColors = 0;
+  std::size_t IndexedFonts = 0;
+};
+
+// A picture's place in the item text: `End` is the offset in the item text
+// just after the picture's head line, where the picture file's data goes
+// when the document is saved.
+struct TPicturePlace {
+  std::uint64_t End = 0;
+  std::string PictureFile;
+};
+
+// The items of the document as the lines that Save writes, each ended with
+// CR LF. They go to disk as they come: one reused buffer of about 1 MiB is
+// written, whenever it is full, to the spool, a scratch file in the
+// document's directory (Doc.Files.Spool). For a new document the spool
+// starts with the header as it stood when the spool was made, so that Save
+// can finish the spool in place when the header is still the same.
+struct TItemList {
+  std::unique_ptr<char[]> Buffer;  // the items not yet in the spool
+  std::size_t Capacity = 0;        // of Buffer: 1 MiB, or one item larger than that
+  std::size_t Used = 0;            // bytes in Buffer
+  std::size_t Room = 0;            // what ReserveItem gave the item being written; 0 between items
+  std::uint64_t Size = 0;          // bytes of all items
+  std::uint64_t Spooled = 0;       // bytes of the items in the spool, the first ones
+  std::string Header;              // what the spool holds before the items
+  std::vector<TPicturePlace> Pictures;  // in item order
+  int Error = 0;                   // a failed write to the spool, fatal at the next Save
+};
+
+// The files of the document, what the fatal path cleans up: where it is,
+// the old file of an opened document (locked), and the scratch files of
+// the items and of a save in progress.
+struct TFiles {
+  // The document's directory and name, found once, when first needed:
+  // by Open, by the first spooled items, or by Save.
+  platform::TPlace Place;
+  // An opened document, held open and locked from Open until its Save
+  // ends, so that another process's Open of it waits meanwhile.
+  platform::FileHandle Document = platform::NoFile;
+  platform::FileHandle Output = platform::NoFile;
+  std::string Scratch;  // the name of Output, a scratch file put over the document at the end; empty while unnamed
+  platform::FileHandle Input = platform::NoFile;  // a picture being read
+  platform::FileHandle Spool = platform::NoFile;  // the items' scratch file
+  std::string SpoolScratch;                       // its name; empty while unnamed
+};
+
+struct TDocumentStructure;
+
+// What Open found in the document, kept for its Save: the structure's
+// places, and the stamp of the file when it was read.
+struct TOpenedFile {
+  std::shared_ptr<const TDocumentStructure> Structure;
+  platform::TFileStamp Stamp;
+  // Its left and top margins, which new shapes are placed from on the page.
+  std::int64_t MarginLeft = 1800;
+  std::int64_t MarginTop = 1440;
+};
+
+struct TRTF {
+  // The code page of the document's text: what a new document's header
+  // names, what an opened document's own header names.
+  std::uint16_t CodePage = 0;
+  // How the host's strings are read, taken by Create and Open from
+  // NextEncoding (set by SetTextEncoding): a Windows code page, or 65001
+  // for UTF-8.
+  std::uint16_t Encoding = 1251;
+  std::uint16_t NextEncoding = 1251;
+  // The paper of a new document in twips, 0 by 0 for none named, taken by
+  // Create from the next size (set by SetPageSize).
+  std::int32_t PaperWidth = 0, PaperHeight = 0;
+  std::int32_t NextPaperWidth = 0, NextPaperHeight = 0;
+  std::uint16_t MarginLeft = 0;
+  std::uint16_t MarginRight = 0;
+  std::uint16_t MarginTop = 0;
+  std::uint16_t MarginBottom = 0;
+  std::string FileName;
+  // FileName as a full path, fixed when Create or Open is called, so that
+  // a later change of the current directory moves nothing.
+  std::string Path;
+  // How long Open waits for another process that holds the document open.
+  int LockWaitMilliseconds = platform::LockWait;
+  // The registries. In an opened document they begin with the entries of
+  // its own tables, which stay where they are in the file; only the entries
+  // after them, which the host registered, are written.
+  std::vector<T_Font> Fonts;
+  std::vector<T_Color> Colors;
+  std::size_t ImportedFonts = 0;
+  std::size_t ImportedColors = 0;
+  // The index of the first colour the host registers; 65536 when the
+  // opened document's table leaves no index free.
+  std::uint32_t FirstColorId = 1;
+  TFontNumbers FontNumbers;  // of an opened document
+  TRegistryIndex Lookup;
+  TItemList Items;
+  bool Active = false;
+  bool IsNew = false;
+  // The output format of this document, taken by Create and Open: 0 the
+  // classic format, 1 the standard format.
+  std::uint8_t Format = 0;
+  // The format that the next Create or Open gives its document, set by
+  // SetOutputFormat.
+  std::uint8_t NextFormat = 0;
+  // The \shplidN and \shpzN of the last shape written: in an opened
+  // document they start from the highest that its own shapes use (0 when
+  // none), so that new shapes number above them.
+  std::int64_t LastShapeId = 0;
+  std::int64_t LastShapeZ = 0;
+  // Of an opened document: what the merge at Save can take instead of
+  // reading the file again, while the file is still as it was.
+  TOpenedFile Opened;
+  TFiles Files;
+};
+
+// Whether the document's file names, its own and its pictures', are UTF-8:
+// in a document whose host text is (65001, as SetTextEncoding numbers it).
+// Else they are the system's own 8-bit names (platform.h).
+inline bool NamesInUtf8(const TRTF &doc) { return doc.Encoding == 65001; }
+
+// Whether the document has items to write.
+inline bool HasItems(const TRTF &doc) { return doc.Items.Size != 0; }
+
+}  // namespace vandrix

@@ -1,0 +1,80 @@
+// The host's text as it goes into a document: a text box's text and a font
+// name, read in the host's encoding and written for the document's code
+// page.
+//
+// The host's encoding is a Windows code page or UTF-8 (65001). Text in a
+// code page is the host's RTF: its ASCII, control words included, goes in
+// as it is, and only its bytes from 0x80 up are written for the document.
+// UTF-8 text is plain text: "\", "{" and "}" are written as "\\", "\{" and
+// "\}", a line feed (or CR LF) as \line, a tab as \tab, other control
+// characters are dropped, and whatever is not UTF-8 is U+FFFD, one for each
+// ill-formed part.
+//
+// A character beyond ASCII is written so that readers show it whatever the
+// document's code page, in the form that LibreOffice and AbiWord both show
+// where it stands. A text box's text that has one is written whole, every
+// character as \uN (ASCII too; a UTF-8 text's line feeds as \line, tabs as
+// \tab) after one "\uc0 ": inside a shape AbiWord shows nothing else right
+// once other text stands before a \uN. 8-bit text is so written when it
+// holds no RTF of its own (no "\", "{" or "}"); else it keeps its ASCII, and
+// each run of characters beyond it is {\uc0\uN\uN...}, a group of its own. In a font name such a character is
+// \uN and one byte for readers that skip \uN: the character in the
+// document's code page as \'hh where it has it, else "?", with \uc1 once
+// before the first. N is the character's UTF-16 code unit as a signed
+// 16-bit number, a character past U+FFFF being two (a surrogate pair).
+//
+// Where the host's code page is the document's, what was written before
+// stays: the classic format copies the host's bytes as they are; the
+// standard format writes a font name's bytes from 0x80 up as \'hh, and a
+// text box's as the {\uc0\uN...} runs above.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/failure.h"
+
+namespace vandrix {
+
+inline constexpr std::uint16_t Utf8 = 65001;
+
+// How the host's text is read and written.
+struct TTextCoding {
+  std::uint16_t Host = 1251;      // the host's encoding: a code page, or Utf8
+  std::uint16_t Document = 1251;  // the document's code page (\ansicpgN)
+  bool Standard = false;          // the standard format
+};
+
+// Where a host's text goes: a text box's text, the same text in the shape's
+// result (standard format), or a font name.
+enum class TTextPlace : std::uint8_t { BoxText, ResultText, FontName };
+
+// The characters of `text`, a host's string in `encoding`, as UTF-8, so
+// that strings of different encodings compare by what they say: UTF-8 text
+// as it is, a code page's bytes from 0x80 up read in it.
+std::string TextCharacters(std::string_view text, std::uint16_t encoding);
+
+// A host text measured for its place: the exact size it takes written, and
+// whether it goes in byte for byte (all of it ASCII that needs nothing, or
+// the classic format's bytes of the document's own code page), so that it
+// is then copied, not written again character by character. The size is
+// counted in 64 bits up to `limit` (AddRoom): a text that takes more has
+// the room limit + 1, which a RoomSum of it refuses.
+struct TMeasuredText {
+  std::string_view Text;
+  TTextCoding Coding;
+  TTextPlace Place = TTextPlace::BoxText;
+  std::uint64_t Room = 0;
+  bool AsItIs = false;
+};
+
+TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
+                              std::uint64_t limit = MaxRoom);
+
+// Writes the measured text and returns the end of what it wrote, Room
+// bytes on.
+char *PutHostText(char *p, const TMeasuredText &text);
+
+}  // namespace vandrix

@@ -1,0 +1,49 @@
+// The host's text as UTF-8: its characters one by one, and the length of a
+// run that the writer can copy into the document as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vandrix {
+
+// The character that starts at `at` in `text`; `at` moves past it. Text
+// that is not UTF-8 gives U+FFFD, one for each maximal subpart, the way the
+// Unicode Standard recommends replacing what is ill-formed: a lead byte and
+// the continuation bytes after it that could still begin a well-formed
+// sequence count as one, the first byte that cannot go on one is where the
+// next character starts. So a stray continuation byte (80-BF), a byte that
+// begins no sequence (C0, C1, F5-FF; C0 and C1 would begin only overlong
+// forms) and a lead byte whose second byte is out of its range (E0 80-9F,
+// overlong; ED A0-BF, a surrogate; F0 80-8F, overlong; F4 90-BF, past
+// U+10FFFF) are one U+FFFD each, byte by byte; a sequence cut short by the
+// end of the text or by a byte that is not a continuation is one U+FFFD,
+// and the character after it starts at that byte. Nothing past the end of
+// `text` is read. `at` should be below text.size(); at or past the end
+// the result is U+FFFD and `at` stays where it is.
+std::uint32_t NextCharacter(std::string_view text, std::size_t &at);
+
+// Writes `character` (at most U+10FFFF, no surrogate) as UTF-8 to `bytes`
+// and returns how many it took, 1 to 4.
+std::size_t Utf8Bytes(std::uint32_t character, char bytes[4]);
+
+// The length of the run at the beginning of `text` that is written into a
+// document byte for byte: ASCII from 0x20 up to 0x7E, without the three
+// bytes that mean something in RTF, "\", "{" and "}". Checks 32 bytes at a
+// time with AVX2 or sixteen with SSE2 where the processor has them, chosen
+// once at run time.
+std::size_t PlainAsciiLength(std::string_view text);
+
+// The scanners one by one, for the tests: byte by byte from a table;
+// sixteen bytes at a time with SSE2; 32 at a time with AVX2. Each is there
+// only where it is built (HasSse2Scanner, HasAvx2Scanner) and the AVX2 one
+// may be run only where the processor has it (ProcessorHasAvx2 of
+// text/hex_digits.h).
+std::size_t PlainAsciiLengthPlain(std::string_view text);
+std::size_t PlainAsciiLengthSse2(std::string_view text);
+std::size_t PlainAsciiLengthAvx2(std::string_view text);
+bool HasSse2Scanner();
+bool HasAvx2Scanner();
+
+}  // namespace vandrix

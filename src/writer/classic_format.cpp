@@ -1,0 +1,80 @@
+// The classic format, format 0: what the library has always written, byte
+// for byte. Shape properties stand inside the shape's text group, a line is
+// a rectangle of height or width 0 with a white fill, a picture is a
+// rectangle filled with the picture, and text goes into the document as the
+// host gave it.
+#include "writer/format.h"
+#include "writer/rtf_text.h"
+
+namespace vandrix {
+namespace {
+
+std::string HeaderLine(const TRTF &doc) {
+  return WrittenText(Room("{\\rtf1\\ansicpg") + NumberRoom,
+                     [&](char *p) { return PutDecimal(PutLiteral(p, "{\\rtf1\\ansicpg"), doc.CodePage); });
+}
+
+// "{\fN Name}", or "\fN Name;" in a table of bare entries.
+std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
+  TMeasuredText text = MeasureHostText(name, CodingOf(doc), TTextPlace::FontName);
+  return WrittenText(RoomSum(Room("{\\f }") + NumberRoom, text.Room), [&](char *p) {
+    if (group) *p++ = '{';
+    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " ");
+    p = PutHostText(p, text);
+    *p++ = group ? '}' : ';';
+    return p;
+  });
+}
+
+constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
+constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
+                                    TextFormattingRoom + Room(" \\par}}}");
+
+void TextBox(TRTF &doc, const TTextBox &box) {
+  TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
+  char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room));
+  const TEdges &e = box.Edges;
+  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
+  if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
+  p = PutLiteral(p, FLine);
+  p = PutTextFormatting(p, box);
+  p = PutLiteral(PutHostText(p, text), " \\par}}}");
+  CommitItem(doc, p);
+}
+
+constexpr std::size_t RectangleRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") +
+                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}}");
+
+void Rectangle(TRTF &doc, const TRectangle &r) {
+  const TEdges &e = r.Edges;
+  char *p = PutShapeStart(ReserveItem(doc, RectangleRoom), e.Left, e.Top, e.Right, e.Bottom);
+  p = PutLiteral(p, "{\\shptxt");
+  p = PutProperty(p, "fillColor", r.FillColor);
+  p = PutProperty(p, "lineColor", r.LineColor);
+  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
+  CommitItem(doc, PutLiteral(p, "}}}"));
+}
+
+void Line(TRTF &doc, const TLine &line) {
+  Rectangle(doc, TRectangle{line.Edges, line.LineColor, static_cast<std::int32_t>(RgbValue(255, 255, 255)),
+                            line.LineWidth});
+}
+
+constexpr char PictureFill[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
+constexpr std::size_t PictureRoom = ShapeStartRoom + Room(PictureFill) + Room("\\wmetafile8");
+
+void Picture(TRTF &doc, const TPicture &picture) {
+  const TEdges &e = picture.Edges;
+  char *p = PutShapeStart(ReserveItem(doc, PictureRoom), e.Left, e.Top, e.Right, e.Bottom);
+  p = PutText(PutLiteral(p, PictureFill), PictureKeyword(picture.Kind));
+  CommitPicture(doc, p, picture.File);
+}
+
+void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
+void OpeningPageBreak(TRTF &doc, bool) { PageBreak(doc); }
+
+}  // namespace
+
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, false};
+
+}  // namespace vandrix

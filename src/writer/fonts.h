@@ -1,0 +1,36 @@
+// The font registry and the font table it is written as.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/document.h"
+#include "writer/writer.h"
+
+namespace vandrix {
+
+// The number of the font called `name`, registering it when the lookup does
+// not find it. Lookup compares names byte for byte, up to MatchedNameBytes,
+// and passes over the last font that the host registered (table.h). A new
+// font takes the number after the last one's in a new document; in an
+// opened document, the number after the highest that the document uses
+// anywhere, or past 65535 the lowest that it does not use. No number is
+// given twice: once none up to 65535 is free, a font that is not found gets
+// 0, the default font, and nothing is registered.
+std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name);
+
+// The entry of a font the host registered, in the document's format: a
+// group (classic "{\fN Name}", standard "{\fN\fnil\fcharsetC Name;}"), or
+// bare, as it stands in a table whose entries are not groups.
+std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare);
+
+// Writes the fonts that the host registered, one line each.
+void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare);
+
+// Writes "{\fonttbl", one line per font that the host registered and "}",
+// each line ended with CR LF, or nothing when it registered none.
+void WriteFontTable(const TRTF &doc, TWriter &out);
+
+}  // namespace vandrix

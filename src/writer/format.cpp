@@ -1,0 +1,19 @@
+// Which writers a document is written with, and what the two formats share.
+#include "writer/format.h"
+
+namespace vandrix {
+
+const TFormat &FormatOf(const TRTF &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
+
+TTextCoding CodingOf(const TRTF &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
+
+std::string_view PictureKeyword(std::uint16_t kind) {
+  switch (kind) {
+    case 1: return "\\jpegblip";
+    case 2: return "\\pngblip";
+    case 4: return "\\emfblip";
+    default: return "\\wmetafile8";
+  }
+}
+
+}  // namespace vandrix
