@@ -26,7 +26,8 @@ using namespace vandrix;
 
 namespace vandrix {
 
-TRTF Doc;
+TDocument Doc;
+TSettings Next;
 
 }  // namespace vandrix
 
@@ -45,29 +46,29 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 extern "C" int32_t VANDRIX_CALL SetOutputFormat(int32_t Format) {
-  std::int32_t before = Doc.NextFormat;
-  if (Format == 0 || Format == 1) Doc.NextFormat = static_cast<std::uint8_t>(Format);
+  std::int32_t before = Next.Format;
+  if (Format == 0 || Format == 1) Next.Format = static_cast<std::uint8_t>(Format);
   return before;
 }
 
 extern "C" int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage) {
   if (CodePage != Utf8 && !IsWindowsCodePage(CodePage)) return -1;
-  std::int32_t before = Doc.NextEncoding;
-  Doc.NextEncoding = static_cast<std::uint16_t>(CodePage);
+  std::int32_t before = Next.Encoding;
+  Next.Encoding = static_cast<std::uint16_t>(CodePage);
   return before;
 }
 
 extern "C" int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height) {
   auto fits = [](std::int32_t twips) { return twips >= 1440 && twips <= 31680; };
   if (!fits(Width) || !fits(Height)) return -1;
-  Doc.NextPaperWidth = Width;
-  Doc.NextPaperHeight = Height;
+  Next.PaperWidth = Width;
+  Next.PaperHeight = Height;
   return 0;
 }
 
 extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft, int32_t MarginRight,
                                        int32_t MarginTop, int32_t MarginBottom) try {
-  CreateDocument(Doc, HostString(FileName),
+  CreateDocument(Doc, Next, HostString(FileName),
                  TMargins{Low16(MarginLeft), Low16(MarginRight), Low16(MarginTop), Low16(MarginBottom)});
   return 0;
 } catch (...) {
@@ -76,7 +77,7 @@ extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft,
 
 extern "C" int32_t VANDRIX_CALL Open(const char *FileName, int32_t, int32_t, int32_t, int32_t,
                                      int32_t NewPage) try {
-  OpenDocument(Doc, HostString(FileName), Flag(NewPage));
+  OpenDocument(Doc, Next, HostString(FileName), Flag(NewPage));
   return 0;
 } catch (...) {
   Fail(OutOfMemory);

@@ -1,12 +1,14 @@
-// The one document that the exports work on, owned by them. Nothing below
-// the exports reaches it: it is handed the document it works on. The tests
-// that call the exports look at it here.
+// The one state of the process, owned by the exports: the document that
+// they work on, and the settings that the next Create or Open gives its
+// document. Nothing below the exports reaches them: it is handed what it
+// works on. The tests that call the exports look at them here.
 #pragma once
 
 #include "model/document.h"
 
 namespace vandrix {
 
-extern TRTF Doc;
+extern TDocument Doc;
+extern TSettings Next;
 
 }  // namespace vandrix

@@ -110,7 +110,8 @@ TEST_P(BadInput, BehavesAsTheRulesSay) {
   ScratchDirectory dir;
   c.setup();
   ChildOutcome run = RunInChild([&] {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     c.calls();
   });
   ASSERT_TRUE(run.exited) << "signal " << run.code;
@@ -494,7 +495,8 @@ void EveryArgumentOfEveryExport(Format format) {
         args[i] = value;
         std::string label = "argument " + std::to_string(i + 1) + " = " + std::to_string(value);
         SCOPED_TRACE(std::string(FormatNames[format]) + " " + e.name + " " + label);
-        Doc = TRTF{};
+        Doc = TDocument{};
+        Next = TSettings{};
         SetOutputFormat(format);
         Create("doc.rtf", 0, 0, 0, 0);
         std::int64_t result = e.call(args);
@@ -515,7 +517,8 @@ void EveryArgumentOfEveryExport(Format format) {
                           documents.begin();
     EXPECT_TRUE(SameAsExpected(documents, name)) << "in " << e.name << " " << CaseAt(documents, differs);
   }
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   SetOutputFormat(Classic);
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
   std::printf("%d calls\n", cases);

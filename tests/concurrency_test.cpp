@@ -64,7 +64,8 @@ void Merge(const char *document, int round) {
 
 void PrepareOpened() {
   for (const char *document : {"a.rtf", "b.rtf"}) {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Create(document, 1134, 1134, 1134, 1134);
     GetColorID(0, 0, 255);
     WriteText(0, 1, 0, 0, 14, 1, 0, 100, 100, 4000, 400, "Arial", document);
@@ -78,7 +79,8 @@ std::vector<std::string> RunAlone(const ConcurrentCase &c, const char *document)
   c.prepare();
   std::vector<std::string> versions{fs::exists(document) ? ReadFile(document) : ""};
   for (int round = 0; round < Rounds; ++round) {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     c.round(document, round);
     versions.push_back(ReadFile(document));
   }
@@ -111,7 +113,8 @@ TEST_P(Concurrent, EveryDocumentStaysWhole) {
     int other = 1 - self, problems = 0;
     for (int round = 0; round < Rounds && problems < 5; ++round) {
       pthread_barrier_wait(barrier);
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       c.round(c.documents[self], round);
       if (ReadFile(c.documents[self]) != versions[self][round + 1]) {
         std::fprintf(stderr, "round %d: %s is not what the round writes alone\n", round, c.documents[self]);
@@ -157,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
 // both, each once, and every version in between is whole.
 TEST(OneDocument, TwoProcessesLoseNoBox) {
   ScratchDirectory dir;
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Create("shared.rtf", 720, 720, 720, 720);
   WriteText(0, 1, 0, 0, 14, 0, 0, 100, 100, 4000, 400, "Arial", "the first box");
   Save();
@@ -170,7 +174,8 @@ TEST(OneDocument, TwoProcessesLoseNoBox) {
     if (children[self] != 0) continue;
     int problems = 0;
     for (int round = 0; round < Rounds; ++round) {
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       Open("shared.rtf", 0, 0, 0, 0, 0);
       if (!Doc.Active) ++problems;
       WriteText(0, 0, 0, 0, 10, 0, 0, 100, 600 + round, 4000, 300, "Arial", box(self, round).c_str());
@@ -209,7 +214,8 @@ TEST(OneDocument, SecondOpenWaitsForTheFirstSave) {
   pid_t holder = fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Open("held.rtf", 0, 0, 0, 0, 0);
     WriteText(0, 0, 0, 0, 10, 0, 0, 0, 0, 100, 100, "Arial", "holder");
     char c = 'r';
@@ -220,7 +226,8 @@ TEST(OneDocument, SecondOpenWaitsForTheFirstSave) {
   }
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Doc.LockWaitMilliseconds = 10000;
   Open("held.rtf", 0, 0, 0, 0, 0);
   ASSERT_TRUE(Doc.Active);
@@ -316,7 +323,8 @@ TEST_P(ReadersLock, DecidesNothing) {
     return GetParam().lock(fd);
   });
   ASSERT_TRUE(reader.took()) << "the reader took no lock";
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Doc.LockWaitMilliseconds = 100;
   Open("doc.rtf", 0, 0, 0, 0, 0);
   EXPECT_TRUE(Doc.Active) << "the Open gave up at the reader's lock";
@@ -353,7 +361,8 @@ TEST(OneDocument, OpenPastTheWaitLosesNoBox) {
   int go[2];
   ASSERT_EQ(pipe(go), 0);
   Holder holder([&] {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Open("held.rtf", 0, 0, 0, 0, 0);
     if (!Doc.Active) return false;
     Box("holder");
@@ -365,7 +374,8 @@ TEST(OneDocument, OpenPastTheWaitLosesNoBox) {
     return true;
   });
   ASSERT_TRUE(holder.took());
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Doc.LockWaitMilliseconds = 100;
   Open("held.rtf", 0, 0, 0, 0, 0);
   ASSERT_TRUE(Doc.Active);
@@ -399,7 +409,8 @@ TEST(OneDocument, ForkedChildKeepsNoLock) {
     ScratchDirectory dir;
     WriteFile("A.rtf", Old);
     WriteFile("B.rtf", Old);
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Open("A.rtf", 0, 0, 0, 0, 0);
     ASSERT_TRUE(Doc.Active);
     // Not passed to a program the host starts.
@@ -409,7 +420,8 @@ TEST(OneDocument, ForkedChildKeepsNoLock) {
     ASSERT_TRUE(worker.took());
     drop();
     EXPECT_TRUE(LockIsFree("A.rtf")) << "the forked worker kept the lock";
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
   }
 }
 

@@ -38,7 +38,8 @@ TEST_P(Fatal, EndsTheProcessAndKeepsTheDocument) {
   const FatalCase &c = GetParam();
   ScratchDirectory dir;
   if (c.asUser && geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   c.setup();
   bool existed = fs::exists(c.document);
   std::string before = existed ? ReadFile(c.document) : "";
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What fits its room is written whole, up to the last byte of the room.
 TEST(Rooms, TextThatFillsItsRoomIsWritten) {
   ScratchDirectory dir;
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Create("doc.rtf", 0, 0, 0, 0);
   CommitItem(Doc, PutLiteral(ReserveItem(Doc, 5), "\\page"));
   EXPECT_EQ(Doc.Items.Size, 7u);

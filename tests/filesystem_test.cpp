@@ -93,7 +93,8 @@ TEST_P(FullFileSystem, EndsWith112AndKeepsTheDocument) {
     WriteFile("doc.rtf", Old);
     WriteFile("tmp.dat", "tmp");
     ChildOutcome save = RunInChild([&] {
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       c.calls();
     });
     std::string problems;
@@ -188,7 +189,8 @@ TEST_P(FlaggedDirectory, IsNotLeftAHiddenFile) {
     DirectoryFlags flags("docs", c.flag);
     if (!flags.why().empty()) GTEST_SKIP() << "the directory's flags cannot be set here (chattr): " << flags.why();
     save = RunInChild([&] {
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       if (c.opened) {
         Open(name.c_str(), 0, 0, 0, 0, 0);
         if (!Doc.Active) _exit(9);
@@ -254,7 +256,8 @@ TEST_P(NotARegularFile, IsNotReadAsAFile) {
     rlimit size{rlim_t{16} << 20, rlim_t{16} << 20};
     setrlimit(RLIMIT_FSIZE, &size);
     signal(SIGXFSZ, SIG_IGN);
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     c.calls();
   });
   ASSERT_TRUE(run.exited) << "ended by signal " << run.code;
@@ -300,7 +303,8 @@ TEST(Pictures, ReadOnlyFileIsEmbeddedAsUsual) {
   WriteFile("locked/logo.png", std::string("\x01\xFE", 2));
   ASSERT_EQ(chmod("locked/logo.png", 0400), 0);
   ASSERT_EQ(chmod("locked", 0555), 0);
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Create("doc.rtf", 0, 0, 0, 0);
   WriteImage(0, 0, 10, 10, "logo.png", 2);
   WriteImage(0, 0, 10, 10, "locked/logo.png", 2);
@@ -353,7 +357,7 @@ std::string AccessAcl() {
 
 class Saved : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
   ScratchDirectory dir;
 };
 

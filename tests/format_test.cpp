@@ -19,8 +19,8 @@ namespace {
 
 class Format : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
-  void TearDown() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
+  void TearDown() override { Doc = TDocument{}; Next = TSettings{}; }
   ScratchDirectory dir;
 };
 
@@ -44,7 +44,8 @@ void Items() {
 // changed: the reference the scope cases are compared with.
 std::string Written(std::int32_t format, const std::string &opened = "") {
   ScratchDirectory own;
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   SetOutputFormat(format);
   if (opened.empty()) {
     Create("doc.rtf", 1134, 1134, 1134, 1134);
@@ -55,7 +56,8 @@ std::string Written(std::int32_t format, const std::string &opened = "") {
   Items();
   Save();
   std::string bytes = ReadFile("doc.rtf");
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   return bytes;
 }
 
@@ -119,7 +121,7 @@ TEST_F(Format, FontEntriesOfBothFormsInBothFormats) {
       {&StandardFormat, 3, "\xC0rial \xFF", true, "{\\f3\\fnil\\fcharset204 \\'c0rial \\'ff;}"},
       {&StandardFormat, 4, "", false, "\\f4\\fnil\\fcharset204 ;"},
   };
-  TRTF doc;
+  TDocument doc;
   doc.CodePage = 1251;
   for (const auto &c : cases) {
     doc.Format = c.format == &StandardFormat ? 1 : 0;
@@ -128,10 +130,10 @@ TEST_F(Format, FontEntriesOfBothFormsInBothFormats) {
   // The document's format picks the writer.
   Doc.CodePage = 1251;
   Doc.Format = 1;
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, true), "\\f8\\fnil\\fcharset204 Verdana;");
+  EXPECT_EQ(FormatFontEntry(Doc, TFont{8, "Verdana", {}}, false), "{\\f8\\fnil\\fcharset204 Verdana;}");
+  EXPECT_EQ(FormatFontEntry(Doc, TFont{8, "Verdana", {}}, true), "\\f8\\fnil\\fcharset204 Verdana;");
   Doc.Format = 0;
-  EXPECT_EQ(FormatFontEntry(Doc, T_Font{8, "Verdana", {}}, false), "{\\f8 Verdana}");
+  EXPECT_EQ(FormatFontEntry(Doc, TFont{8, "Verdana", {}}, false), "{\\f8 Verdana}");
 }
 
 TEST_F(Format, StandardHeaderNamesFontZeroAsTheDefaultOnlyWhereItExists) {
@@ -142,7 +144,8 @@ TEST_F(Format, StandardHeaderNamesFontZeroAsTheDefaultOnlyWhereItExists) {
       {2, "{\\rtf1\\ansi\\ansicpg1251\\deff0"},
   };
   for (const auto &c : cases) {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Doc.CodePage = 1251;
     Doc.IsNew = true;
     for (std::size_t i = 0; i < c.fonts; ++i) FindOrAddFont(Doc, "Font " + std::to_string(i));
@@ -291,7 +294,8 @@ namespace {
 // keeps its own.
 TEST(Paper, NamedInTheHeaderOfNewDocuments) {
   ScratchDirectory dir;
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   const std::string margins = "\\margl1134\\margr1134\\margt1134\\margb1134\r\n";
   auto saved = [&](int format) {
     SetOutputFormat(format);
@@ -320,7 +324,8 @@ TEST(Paper, NamedInTheHeaderOfNewDocuments) {
   std::string opened = ReadFile("old.rtf");
   EXPECT_EQ(opened.find("\\paperw1440"), std::string::npos) << opened;
   EXPECT_EQ(opened.substr(0, old.size() - 3), old.substr(0, old.size() - 3));
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ enum Phase { Calls, Saving, Saved };
 // writes the header again and copies the whole spool behind it, which makes
 // Save long; the others finish the spool in place.
 void WriteDocument(volatile int *phase, bool lateFont) {
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Create("doc.rtf", 1134, 1134, 1134, 1134);
   uint16_t blue = GetColorID(0, 0, 255);
   std::string text(4000, 'k');

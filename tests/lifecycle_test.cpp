@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 class Lifecycle : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
-  void TearDown() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
+  void TearDown() override { Doc = TDocument{}; Next = TSettings{}; }
   ScratchDirectory dir;
 };
 
@@ -201,7 +201,8 @@ class StreamedDocument : public ::testing::TestWithParam<StreamedCase> {};
 
 TEST_P(StreamedDocument, IsTheDocumentOfItsPieces) {
   ScratchDirectory dir;
-  Doc = TRTF{};
+  Doc = TDocument{};
+  Next = TSettings{};
   Streamed doc("doc.rtf");
   GetParam().calls(doc);
   Save();

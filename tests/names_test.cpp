@@ -132,7 +132,8 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
     SCOPED_TRACE(opened ? "Open and Save" : "Create and Save");
     WriteFile("private/notes.txt", Private);
     ChildOutcome run = RunInChild([&] {
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       if (opened) {
         WriteFile("private/notes.txt", "{\\rtf1 notes\\par\r\n}\r\n");
         Open(c.name, 0, 0, 0, 0, 0);
@@ -216,12 +217,14 @@ TEST_P(NotAFileName, IsNeitherReplacedNorOpened) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
   ChildOutcome saved = RunInChild([&] {
     alarm(10);  // a blocked open ends the child, not the test
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     SaveNewDocument(c.name);
   });
   ChildOutcome opened = RunInChild([&] {
     alarm(10);
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Open(c.name, 0, 0, 0, 0, 1);
     _exit(Doc.Active ? 9 : 0);
   });
@@ -245,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Nodes, NotAFileName,
 
 class Names : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
   ScratchDirectory dir;
 };
 
@@ -341,7 +344,8 @@ TEST_F(Names, RelativePictureKeepsItsDirectory) {
       if (otherHasOne) WriteFile("B/logo.png", "picture of B");
       WriteFile("doc.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\r\nold\\par\r\n}\r\n");
       ChildOutcome run = RunInChild([&] {
-        Doc = TRTF{};
+        Doc = TDocument{};
+        Next = TSettings{};
         if (chdir("A") != 0) _exit(20);
         if (opened) {
           Open("../doc.rtf", 0, 0, 0, 0, 0);

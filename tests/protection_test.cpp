@@ -204,7 +204,8 @@ TEST_P(Protection, IsTheDocumentsAtTheSave) {
         _exit(77);
     }
     BecomeUser(c.saver, true);
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     Items(c.path);
     AsRoot(c.meanwhile);
     Save();
@@ -358,7 +359,8 @@ TEST_P(WithoutAcls, AnotherUsersSaveIsRefused) {
     auto others = Others();
     ChildOutcome save = RunInChild([&] {
       BecomeUser(c.saver, false);
-      Doc = TRTF{};
+      Doc = TDocument{};
+      Next = TSettings{};
       Items(Path::Small);
       Save();
     });

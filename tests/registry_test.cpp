@@ -17,8 +17,8 @@ namespace {
 
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
-  void TearDown() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
+  void TearDown() override { Doc = TDocument{}; Next = TSettings{}; }
 };
 
 TEST_F(Registry, FontLookupPassesOverTheLastEntry) {
@@ -34,7 +34,7 @@ TEST_F(Registry, FontLookupPassesOverTheLastEntry) {
 
 TEST_F(Registry, NewDocumentFontNumbersWrapAfter65535) {
   Doc.IsNew = true;
-  Doc.Fonts.push_back(T_Font{65535, "Last", {}});
+  Doc.Fonts.push_back(TFont{65535, "Last", {}});
   EXPECT_EQ(FindOrAddFont(Doc, "Next"), 0);
 }
 
@@ -42,7 +42,7 @@ TEST_F(Registry, NewDocumentFontNumbersWrapAfter65535) {
 // takes a number that nothing in the document uses.
 TEST_F(Registry, OpenedDocumentFontsFoundAndNewNumbersUnused) {
   Doc.IsNew = false;
-  Doc.Fonts = {T_Font{4, "Arial", {}}, T_Font{2, "Symbol", {}}};
+  Doc.Fonts = {TFont{4, "Arial", {}}, TFont{2, "Symbol", {}}};
   Doc.ImportedFonts = 2;
   for (int n : {0, 2, 4, 9}) Doc.FontNumbers.Used.set(n);
   Doc.FontNumbers.Highest = 9;
@@ -75,7 +75,7 @@ TEST_F(Registry, ColourLookupPassesOverTheLastEntry) {
 // Index 65535 taken, the next colour has no index of its own: it gets the
 // nearest one's, never 0.
 TEST_F(Registry, ColourIdsDoNotWrapAfter65535) {
-  Doc.Colors.push_back(T_Color{65535, 0, 0, 0});
+  Doc.Colors.push_back(TColor{65535, 0, 0, 0});
   EXPECT_EQ(GetColorID(1, 1, 1), 65535);
   EXPECT_EQ(Doc.Colors.size(), 1u);
 }
@@ -83,7 +83,7 @@ TEST_F(Registry, ColourIdsDoNotWrapAfter65535) {
 // In an opened document its own colours are all compared, and new ones
 // follow the entries of its table, empty ones included.
 TEST_F(Registry, OpenedDocumentColoursFoundAndNewOnesAfterTheTable) {
-  Doc.Colors = {T_Color{1, 255, 0, 0}, T_Color{3, 0, 0, 255}};
+  Doc.Colors = {TColor{1, 255, 0, 0}, TColor{3, 0, 0, 255}};
   Doc.ImportedColors = 2;
   Doc.FirstColorId = 5;  // the table holds five entries, 0 to 4
   EXPECT_EQ(GetColorID(0, 0, 255), 3);
@@ -210,7 +210,7 @@ std::vector<long> FontNumbersOfTable(const std::string &doc) {
 
 class FullRegistry : public ::testing::TestWithParam<TFullCase> {
  protected:
-  void TearDown() override { Doc = TRTF{}; }
+  void TearDown() override { Doc = TDocument{}; Next = TSettings{}; }
 };
 
 TEST_P(FullRegistry, GivesNoIndexOrNumberTwice) {

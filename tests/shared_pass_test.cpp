@@ -107,8 +107,8 @@ std::string Everything(const TDocumentStructure &s) {
   out += "; colour table " + std::string(c.Found ? "found " : "none ") + std::to_string(c.Close) + " of " + std::to_string(c.Count) +
          (c.NeedsSemicolon ? " needs ;" : "");
   out += "; new tables " + std::to_string(s.NewFontTableAt) + " " + std::to_string(s.NewColorTableAt);
-  for (const T_Font &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "' '" + f.Characters + "'";
-  for (const T_Color &k : s.Colors) {
+  for (const TFont &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "' '" + f.Characters + "'";
+  for (const TColor &k : s.Colors) {
     out += "; cf" + std::to_string(k.Id) + " " + std::to_string(k.Red) + "," + std::to_string(k.Green) + "," + std::to_string(k.Blue);
   }
   out += "; fonts used";

@@ -293,7 +293,8 @@ ImageOutcome OnImage(const FileSystemCase &f, const std::function<std::string(co
       std::fprintf(stderr, "mount -o loop failed");
       _exit(77);
     }
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     std::string problems = check(fs::absolute("mnt"));
     std::fprintf(stderr, "%s", problems.c_str());
     _exit(problems.empty() ? 0 : 1);

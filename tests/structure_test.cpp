@@ -31,8 +31,8 @@ std::string Describe(const std::string &bytes) {
   } else {
     out += "; new colour table " + Place(bytes, s.NewColorTableAt);
   }
-  for (const T_Font &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "'";
-  for (const T_Color &c : s.Colors) {
+  for (const TFont &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "'";
+  for (const TColor &c : s.Colors) {
     out += "; cf" + std::to_string(c.Id) + " " + std::to_string(c.Red) + "," + std::to_string(c.Green) + "," +
            std::to_string(c.Blue);
   }

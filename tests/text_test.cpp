@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Encoding : public ::testing::Test {
  protected:
-  void SetUp() override { Doc = TRTF{}; }
+  void SetUp() override { Doc = TDocument{}; Next = TSettings{}; }
   void TearDown() override {
     SetTextEncoding(1251);
     SetOutputFormat(0);

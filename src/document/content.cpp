@@ -17,30 +17,30 @@ namespace {
 // spooled at it; a larger one grows the buffer for itself.
 constexpr std::size_t SpoolAt = ItemBufferSize - (std::size_t{64} << 10);
 
-void SpoolWhenFull(TRTF &doc) {
+void SpoolWhenFull(TDocument &doc) {
   if (doc.Items.Used < SpoolAt) return;
   SpoolItems(doc, SpoolToMake(doc) ? DocumentHeader(doc) : std::string());
 }
 
 }  // namespace
 
-void AddTextBox(TRTF &doc, TTextBox box, std::string_view fontName) {
+void AddTextBox(TDocument &doc, TTextBox box, std::string_view fontName) {
   SpoolWhenFull(doc);
   if (box.HasFont) box.Font = FindOrAddFont(doc, fontName);
   FormatOf(doc).TextBox(doc, box);
 }
 
-void AddRectangle(TRTF &doc, const TRectangle &rectangle) {
+void AddRectangle(TDocument &doc, const TRectangle &rectangle) {
   SpoolWhenFull(doc);
   FormatOf(doc).Rectangle(doc, rectangle);
 }
 
-void AddLine(TRTF &doc, const TLine &line) {
+void AddLine(TDocument &doc, const TLine &line) {
   SpoolWhenFull(doc);
   FormatOf(doc).Line(doc, line);
 }
 
-void AddPicture(TRTF &doc, const TPicture &picture) {
+void AddPicture(TDocument &doc, const TPicture &picture) {
   SpoolWhenFull(doc);
   // The file is read at Save: a relative name is made full now, as the
   // document's is, so that it means the file it meant at the call even
@@ -51,7 +51,7 @@ void AddPicture(TRTF &doc, const TPicture &picture) {
   FormatOf(doc).Picture(doc, named);
 }
 
-void AddPageBreak(TRTF &doc) {
+void AddPageBreak(TDocument &doc) {
   SpoolWhenFull(doc);
   FormatOf(doc).PageBreak(doc);
 }

@@ -10,12 +10,12 @@ namespace vandrix {
 
 // A text box; its font (when box.HasFont) is registered first, by name, and
 // the box written with its number.
-void AddTextBox(TRTF &doc, TTextBox box, std::string_view fontName);
-void AddRectangle(TRTF &doc, const TRectangle &rectangle);
-void AddLine(TRTF &doc, const TLine &line);
+void AddTextBox(TDocument &doc, TTextBox box, std::string_view fontName);
+void AddRectangle(TDocument &doc, const TRectangle &rectangle);
+void AddLine(TDocument &doc, const TLine &line);
 // A picture, whose file is read at Save; a relative name of it means the
 // file in the current directory of the call.
-void AddPicture(TRTF &doc, const TPicture &picture);
-void AddPageBreak(TRTF &doc);
+void AddPicture(TDocument &doc, const TPicture &picture);
+void AddPageBreak(TDocument &doc);
 
 }  // namespace vandrix

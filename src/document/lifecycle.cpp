@@ -15,7 +15,7 @@ namespace vandrix {
 
 static_assert(Utf8 == 65001, "NamesInUtf8 (model/document.h) takes UTF-8 to be 65001");
 
-void DropDocumentFiles(TRTF &doc) {
+void DropDocumentFiles(TDocument &doc) {
   TFiles &files = doc.Files;
   DiscardSpool(doc);
   doc.Opened = {};
@@ -24,7 +24,7 @@ void DropDocumentFiles(TRTF &doc) {
   platform::ReleasePlace(files.Place);
 }
 
-void ResetTables(TRTF &doc) {
+void ResetDocument(TDocument &doc) {
   DropDocumentFiles(doc);
   doc.Items = {};
   doc.Fonts = {};
@@ -37,16 +37,16 @@ void ResetTables(TRTF &doc) {
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }
 
-void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margins) {
+void CreateDocument(TDocument &doc, const TSettings &next, std::string_view fileName, const TMargins &margins) {
   doc.MarginLeft = margins.Left;
   doc.MarginRight = margins.Right;
   doc.MarginTop = margins.Top;
   doc.MarginBottom = margins.Bottom;
-  ResetTables(doc);
-  doc.Format = doc.NextFormat;
-  doc.Encoding = doc.NextEncoding;
-  doc.PaperWidth = doc.NextPaperWidth;
-  doc.PaperHeight = doc.NextPaperHeight;
+  ResetDocument(doc);
+  doc.Format = next.Format;
+  doc.Encoding = next.Encoding;
+  doc.PaperWidth = next.PaperWidth;
+  doc.PaperHeight = next.PaperHeight;
   // UTF-8 text is written for code page 1251, as the library has always
   // named it.
   doc.CodePage = doc.Encoding == Utf8 ? 1251 : doc.Encoding;
@@ -56,14 +56,14 @@ void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margin
   doc.Path = platform::FullPath(doc.FileName, NamesInUtf8(doc));
 }
 
-void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
+void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileName, bool newPage) {
   // Whatever comes of it, the document before is dropped: its spool, and
   // its lock when it was opened too.
   DropDocumentFiles(doc);
   doc.FileName = std::string(fileName);
   // The name is read as the document's strings will be: in the encoding
   // that the document takes once it is open.
-  bool utf8 = doc.NextEncoding == Utf8;
+  bool utf8 = next.Encoding == Utf8;
   doc.Path = platform::FullPath(doc.FileName, utf8);
   platform::TPlace place;
   platform::FileHandle handle = platform::NoFile;
@@ -82,13 +82,13 @@ void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage) {
     doc.Active = false;
     return;
   }
-  ResetTables(doc);
+  ResetDocument(doc);
   // The document stays open, and locked where the lock was had within the
   // wait, until its Save ends.
   doc.Files.Place = std::move(place);
   doc.Files.Document = handle;
-  doc.Format = doc.NextFormat;
-  doc.Encoding = doc.NextEncoding;
+  doc.Format = next.Format;
+  doc.Encoding = next.Encoding;
   doc.CodePage = structure.CodePage;
   ImportDocument(doc, std::move(structure), file.Stamp);
   doc.Opened.MarginLeft = margins.Left;

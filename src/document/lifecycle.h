@@ -14,22 +14,22 @@ struct TMargins {
 
 // Starts a new document that Save writes to `fileName`, in the format that
 // is next, whatever was there before.
-void CreateDocument(TRTF &doc, std::string_view fileName, const TMargins &margins);
+void CreateDocument(TDocument &doc, const TSettings &next, std::string_view fileName, const TMargins &margins);
 
 // Makes the existing RTF file `fileName` the document, its tables the
 // registries' first entries, held open and locked until its Save; a page
 // break first when asked. A file that cannot be opened, that another
 // process holds past the wait, or that is not RTF leaves no document
 // active, quietly.
-void OpenDocument(TRTF &doc, std::string_view fileName, bool newPage);
+void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileName, bool newPage);
 
 // Releases every font, colour and item and the document's files (its
 // place, its lock, the items' scratch file), and gives the code page its
 // default.
-void ResetTables(TRTF &doc);
+void ResetDocument(TDocument &doc);
 
 // Drops the document's files, keeping the registries and the items in
 // memory, which no Save writes any more: what a failed Open leaves.
-void DropDocumentFiles(TRTF &doc);
+void DropDocumentFiles(TDocument &doc);
 
 }  // namespace vandrix

@@ -25,14 +25,14 @@ namespace {
 
 // Whether the spool can become the document: it holds the header that the
 // document has now, and every picture's data goes after the spooled items.
-bool SpoolIsTheDocument(const TRTF &doc) {
+bool SpoolIsTheDocument(const TDocument &doc) {
   const TItemList &items = doc.Items;
   if (doc.Files.Spool == platform::NoFile || !doc.IsNew) return false;
   if (!items.Pictures.empty() && items.Pictures.front().End < items.Spooled) return false;
   return items.Header == DocumentHeader(doc);
 }
 
-void Save(TRTF &doc) {
+void Save(TDocument &doc) {
   TFiles &files = doc.Files;
   Check(doc.Items.Error);
   TWriter out;
@@ -69,12 +69,12 @@ void Save(TRTF &doc) {
   Check(platform::Replace(output, files.Scratch, files.Place));
   files.Scratch.clear();
   Check(platform::FlushDirectory(files.Place));
-  ResetTables(doc);  // the registries, the items and their spool are written: release them
+  ResetDocument(doc);  // the registries, the items and their spool are written: release them
 }
 
 }  // namespace
 
-void SaveDocument(TRTF &doc) {
+void SaveDocument(TDocument &doc) {
   if (!doc.Active) return;
   Save(doc);
   doc.Active = false;

@@ -9,6 +9,6 @@ namespace vandrix {
 // the disk, and only then puts it in place of the document, whose directory
 // is flushed in turn; then the document ends. Without an active document
 // nothing is touched.
-void SaveDocument(TRTF &doc);
+void SaveDocument(TDocument &doc);
 
 }  // namespace vandrix

@@ -20,7 +20,7 @@ namespace vandrix {
 constexpr std::size_t MatchedNameBytes = 1024;
 
 // One font of the font table.
-struct T_Font {
+struct TFont {
   std::uint16_t Number = 0;
   std::string Name;
   // What a lookup compares: the name's characters in UTF-8, where they are
@@ -31,7 +31,7 @@ struct T_Font {
 };
 
 // One colour of the colour table, at index `Id`.
-struct T_Color {
+struct TColor {
   std::uint16_t Id = 0;
   std::uint16_t Red = 0;
   std::uint16_t Green = 0;
@@ -113,19 +113,16 @@ struct TOpenedFile {
   std::int64_t MarginTop = 1440;
 };
 
-struct TRTF {
+struct TDocument {
   // The code page of the document's text: what a new document's header
   // names, what an opened document's own header names.
   std::uint16_t CodePage = 0;
-  // How the host's strings are read, taken by Create and Open from
-  // NextEncoding (set by SetTextEncoding): a Windows code page, or 65001
-  // for UTF-8.
+  // How the host's strings are read, taken by Create and Open from the
+  // settings: a Windows code page, or 65001 for UTF-8.
   std::uint16_t Encoding = 1251;
-  std::uint16_t NextEncoding = 1251;
   // The paper of a new document in twips, 0 by 0 for none named, taken by
-  // Create from the next size (set by SetPageSize).
+  // Create from the settings.
   std::int32_t PaperWidth = 0, PaperHeight = 0;
-  std::int32_t NextPaperWidth = 0, NextPaperHeight = 0;
   std::uint16_t MarginLeft = 0;
   std::uint16_t MarginRight = 0;
   std::uint16_t MarginTop = 0;
@@ -139,8 +136,8 @@ struct TRTF {
   // The registries. In an opened document they begin with the entries of
   // its own tables, which stay where they are in the file; only the entries
   // after them, which the host registered, are written.
-  std::vector<T_Font> Fonts;
-  std::vector<T_Color> Colors;
+  std::vector<TFont> Fonts;
+  std::vector<TColor> Colors;
   std::size_t ImportedFonts = 0;
   std::size_t ImportedColors = 0;
   // The index of the first colour the host registers; 65536 when the
@@ -151,12 +148,9 @@ struct TRTF {
   TItemList Items;
   bool Active = false;
   bool IsNew = false;
-  // The output format of this document, taken by Create and Open: 0 the
-  // classic format, 1 the standard format.
+  // The output format of this document, taken by Create and Open from the
+  // settings: 0 the classic format, 1 the standard format.
   std::uint8_t Format = 0;
-  // The format that the next Create or Open gives its document, set by
-  // SetOutputFormat.
-  std::uint8_t NextFormat = 0;
   // The \shplidN and \shpzN of the last shape written: in an opened
   // document they start from the highest that its own shapes use (0 when
   // none), so that new shapes number above them.
@@ -168,12 +162,21 @@ struct TRTF {
   TFiles Files;
 };
 
+// What the next Create or Open gives its document, set by the exports
+// before it: SetOutputFormat, SetTextEncoding, SetPageSize. They outlive
+// every document; Create and Open copy them.
+struct TSettings {
+  std::uint8_t Format = 0;        // 0 the classic format, 1 the standard format
+  std::uint16_t Encoding = 1251;  // of the host's strings: a Windows code page, or 65001 for UTF-8
+  std::int32_t PaperWidth = 0, PaperHeight = 0;  // in twips, 0 by 0 for none named; Create's only
+};
+
 // Whether the document's file names, its own and its pictures', are UTF-8:
 // in a document whose host text is (65001, as SetTextEncoding numbers it).
 // Else they are the system's own 8-bit names (platform.h).
-inline bool NamesInUtf8(const TRTF &doc) { return doc.Encoding == 65001; }
+inline bool NamesInUtf8(const TDocument &doc) { return doc.Encoding == 65001; }
 
 // Whether the document has items to write.
-inline bool HasItems(const TRTF &doc) { return doc.Items.Size != 0; }
+inline bool HasItems(const TDocument &doc) { return doc.Items.Size != 0; }
 
 }  // namespace vandrix

@@ -7,7 +7,7 @@
 
 namespace vandrix {
 
-char *ReserveItem(TRTF &doc, std::size_t size) {
+char *ReserveItem(TDocument &doc, std::size_t size) {
   TItemList &items = doc.Items;
   std::size_t need = RoomSum(size, std::size_t{2}, RoomSlack);  // and CR LF
   if (items.Capacity - items.Used < need) {
@@ -24,7 +24,7 @@ char *ReserveItem(TRTF &doc, std::size_t size) {
   return items.Buffer.get() + items.Used;
 }
 
-void CommitItem(TRTF &doc, char *end) {
+void CommitItem(TDocument &doc, char *end) {
   TItemList &items = doc.Items;
   char *start = items.Buffer.get() + items.Used;
   if (items.Buffer == nullptr || end < start || static_cast<std::size_t>(end - start) > items.Room) Fail(RoomOverrun);
@@ -35,7 +35,7 @@ void CommitItem(TRTF &doc, char *end) {
   items.Room = 0;
 }
 
-void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile) {
+void CommitPicture(TDocument &doc, char *end, std::string_view pictureFile) {
   std::string file(pictureFile);
   CommitItem(doc, end);
   doc.Items.Pictures.push_back(TPicturePlace{doc.Items.Size, std::move(file)});

@@ -23,11 +23,11 @@ inline constexpr std::size_t ItemBufferSize = std::size_t{1} << 20;
 // before it counts; RoomSlack more bytes of the buffer follow every room
 // (model/failure.h). A room that, with its slack and the items before it,
 // passes what the process can hold (RoomSum) is the fatal OutOfMemory.
-char *ReserveItem(TRTF &doc, std::size_t size);
-void CommitItem(TRTF &doc, char *end);
+char *ReserveItem(TDocument &doc, std::size_t size);
+void CommitItem(TDocument &doc, char *end);
 
 // The same for a picture item, whose head is written in place and whose
 // file's data follows it when the document is saved.
-void CommitPicture(TRTF &doc, char *end, std::string_view pictureFile);
+void CommitPicture(TDocument &doc, char *end, std::string_view pictureFile);
 
 }  // namespace vandrix

@@ -18,7 +18,7 @@ void EndColorEntry(TColorReader &reader) {
   const TColorEntry &e = reader.Entry;
   std::int64_t index = reader.Semicolons;
   if (e.Named && index >= 1 && index <= 65535 && fits(e.Red) && fits(e.Green) && fits(e.Blue)) {
-    reader.Colors.push_back(T_Color{static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(e.Red),
+    reader.Colors.push_back(TColor{static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(e.Red),
                                     static_cast<std::uint16_t>(e.Green), static_cast<std::uint16_t>(e.Blue)});
   }
   reader.Entry = {};

@@ -29,7 +29,7 @@ struct TColorEntry {
 
 struct TColorReader {
   TColorTable Table;
-  std::vector<T_Color> Colors;  // the entries from index 1 to 65535 that name a colour
+  std::vector<TColor> Colors;  // the entries from index 1 to 65535 that name a colour
   std::int64_t Depth = 0;       // the table's depth while it is open, 0 before and after
   TColorEntry Entry;
   std::int64_t Semicolons = 0;  // at the table's own level

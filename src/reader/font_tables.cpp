@@ -70,7 +70,7 @@ void KeepFontEntry(TFontTables &tables) {
   tables.KeptNumbers.set(static_cast<std::size_t>(entry.Number));
   // A copy, which takes no more room than the name: the name grew a byte
   // at a time.
-  tables.Fonts.push_back(T_Font{static_cast<std::uint16_t>(entry.Number), std::string(entry.Name), {}});
+  tables.Fonts.push_back(TFont{static_cast<std::uint16_t>(entry.Number), std::string(entry.Name), {}});
 }
 
 void AddToName(TFontTables &tables, std::string_view text) {

@@ -49,7 +49,7 @@ struct TFontTables {
   // number only: of entries that share a number, in one table or in two,
   // the first in the file is kept, so that at most 65536 are kept whatever
   // the tables' length.
-  std::vector<T_Font> Fonts;
+  std::vector<TFont> Fonts;
   std::bitset<65536> KeptNumbers;
   TFontEntry Entry;
   std::uint16_t CodePage = 1252;  // the document's, which the names' bytes are in

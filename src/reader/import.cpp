@@ -5,7 +5,7 @@
 
 namespace vandrix {
 
-void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::TFileStamp &stamp) {
+void ImportDocument(TDocument &doc, TDocumentStructure structure, const platform::TFileStamp &stamp) {
   doc.Fonts = std::move(structure.Fonts);
   doc.ImportedFonts = doc.Fonts.size();
   doc.Colors = std::move(structure.Colors);

@@ -11,6 +11,6 @@ namespace vandrix {
 // registries' first entries, so that new text finds its fonts and colours;
 // the numbers that it uses are kept from new entries. `stamp` is the
 // file's as it was read, so that Save knows whether it changed since.
-void ImportDocument(TRTF &doc, TDocumentStructure structure, const platform::TFileStamp &stamp);
+void ImportDocument(TDocument &doc, TDocumentStructure structure, const platform::TFileStamp &stamp);
 
 }  // namespace vandrix

@@ -37,9 +37,9 @@ struct TDocumentStructure {
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
   // The font tables' entries numbered 0 to 65535, in file order, the first
   // of each number only, names kept to their first MatchedNameBytes.
-  std::vector<T_Font> Fonts;
+  std::vector<TFont> Fonts;
   // The colour table's entries from index 1 to 65535 that name a colour.
-  std::vector<T_Color> Colors;
+  std::vector<TColor> Colors;
   TFontNumbers FontNumbers;          // every "\fN" and "\deffN" of the file
   std::int64_t HighestShapeId = 0;   // the highest "\shplidN"
   std::int64_t HighestShapeZ = 0;    // the highest "\shpzN"

@@ -9,13 +9,13 @@
 namespace vandrix {
 namespace {
 
-std::string HeaderLine(const TRTF &doc) {
+std::string HeaderLine(const TDocument &doc) {
   return WrittenText(Room("{\\rtf1\\ansicpg") + NumberRoom,
                      [&](char *p) { return PutDecimal(PutLiteral(p, "{\\rtf1\\ansicpg"), doc.CodePage); });
 }
 
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
-std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
+std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_view name, bool group) {
   TMeasuredText text = MeasureHostText(name, CodingOf(doc), TTextPlace::FontName);
   return WrittenText(RoomSum(Room("{\\f }") + NumberRoom, text.Room), [&](char *p) {
     if (group) *p++ = '{';
@@ -30,7 +30,7 @@ constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
 constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
                                     TextFormattingRoom + Room(" \\par}}}");
 
-void TextBox(TRTF &doc, const TTextBox &box) {
+void TextBox(TDocument &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
   char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room));
   const TEdges &e = box.Edges;
@@ -45,7 +45,7 @@ void TextBox(TRTF &doc, const TTextBox &box) {
 constexpr std::size_t RectangleRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") +
                                       PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}}");
 
-void Rectangle(TRTF &doc, const TRectangle &r) {
+void Rectangle(TDocument &doc, const TRectangle &r) {
   const TEdges &e = r.Edges;
   char *p = PutShapeStart(ReserveItem(doc, RectangleRoom), e.Left, e.Top, e.Right, e.Bottom);
   p = PutLiteral(p, "{\\shptxt");
@@ -55,7 +55,7 @@ void Rectangle(TRTF &doc, const TRectangle &r) {
   CommitItem(doc, PutLiteral(p, "}}}"));
 }
 
-void Line(TRTF &doc, const TLine &line) {
+void Line(TDocument &doc, const TLine &line) {
   Rectangle(doc, TRectangle{line.Edges, line.LineColor, static_cast<std::int32_t>(RgbValue(255, 255, 255)),
                             line.LineWidth});
 }
@@ -63,15 +63,15 @@ void Line(TRTF &doc, const TLine &line) {
 constexpr char PictureFill[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
 constexpr std::size_t PictureRoom = ShapeStartRoom + Room(PictureFill) + Room("\\wmetafile8");
 
-void Picture(TRTF &doc, const TPicture &picture) {
+void Picture(TDocument &doc, const TPicture &picture) {
   const TEdges &e = picture.Edges;
   char *p = PutShapeStart(ReserveItem(doc, PictureRoom), e.Left, e.Top, e.Right, e.Bottom);
   p = PutText(PutLiteral(p, PictureFill), PictureKeyword(picture.Kind));
   CommitPicture(doc, p, picture.File);
 }
 
-void PageBreak(TRTF &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
-void OpeningPageBreak(TRTF &doc, bool) { PageBreak(doc); }
+void PageBreak(TDocument &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
+void OpeningPageBreak(TDocument &doc, bool) { PageBreak(doc); }
 
 }  // namespace
 

@@ -19,20 +19,20 @@ constexpr std::uint32_t MaxColorId = 65535;
 // entries of an opened document's table), a colour that is not found gets
 // the index of the nearest one in the registry (squared distance in RGB,
 // the lowest index among equals), and nothing is registered.
-std::uint16_t FindOrAddColor(TRTF &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+std::uint16_t FindOrAddColor(TDocument &doc, std::uint16_t red, std::uint16_t green, std::uint16_t blue);
 
 // The index that the next colour appended to the registry gets; past
 // MaxColorId when there is no room.
-std::uint32_t NextColorId(const TRTF &doc);
+std::uint32_t NextColorId(const TDocument &doc);
 
 // "\redR\greenG\blueB;"
-std::string FormatColorEntry(const T_Color &color);
+std::string FormatColorEntry(const TColor &color);
 
 // Writes the colours that the host registered, one line each.
-void WriteNewColorEntries(const TRTF &doc, TWriter &out);
+void WriteNewColorEntries(const TDocument &doc, TWriter &out);
 
 // Writes "{\colortbl;", one line per colour that the host registered and
 // "}", each line ended with CR LF, or nothing when it registered none.
-void WriteColorTable(const TRTF &doc, TWriter &out);
+void WriteColorTable(const TDocument &doc, TWriter &out);
 
 }  // namespace vandrix

@@ -16,10 +16,10 @@ std::string_view MatchedPart(std::string_view name) { return name.substr(0, Matc
 std::uint64_t NameKey(std::string_view name) { return std::hash<std::string_view>{}(MatchedPart(name)); }
 
 // What a lookup compares of a font: its name's characters.
-std::string_view CharactersOf(const T_Font &font) { return font.Characters.empty() ? font.Name : font.Characters; }
+std::string_view CharactersOf(const TFont &font) { return font.Characters.empty() ? font.Name : font.Characters; }
 
 // The first entry whose name says `characters`, of those in the index.
-std::optional<std::size_t> IndexedFont(const TRTF &doc, std::string_view characters) {
+std::optional<std::size_t> IndexedFont(const TDocument &doc, std::string_view characters) {
   auto [from, to] = doc.Lookup.Fonts.equal_range(NameKey(characters));
   for (auto it = from; it != to; ++it) {
     if (MatchedPart(CharactersOf(doc.Fonts[it->second])) == MatchedPart(characters)) return it->second;
@@ -29,7 +29,7 @@ std::optional<std::size_t> IndexedFont(const TRTF &doc, std::string_view charact
 
 // Brings the index up to the registry, as for colours: an entry goes in
 // only when no earlier one has its name.
-void IndexFonts(TRTF &doc) {
+void IndexFonts(TDocument &doc) {
   TRegistryIndex &index = doc.Lookup;
   if (index.IndexedFonts > doc.Fonts.size()) {
     index.Fonts.clear();
@@ -60,7 +60,7 @@ std::optional<std::uint16_t> UnusedFontNumber(TFontNumbers &numbers) {
 
 // The number of a new font: in a new document the one after the last
 // font's, none after 65535.
-std::optional<std::uint16_t> NewFontNumber(TRTF &doc) {
+std::optional<std::uint16_t> NewFontNumber(TDocument &doc) {
   if (!doc.IsNew) return UnusedFontNumber(doc.FontNumbers);
   if (doc.Fonts.empty()) return 0;
   if (doc.Fonts.back().Number == 65535) return std::nullopt;
@@ -69,9 +69,9 @@ std::optional<std::uint16_t> NewFontNumber(TRTF &doc) {
 
 }  // namespace
 
-std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
+std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name) {
   IndexFonts(doc);
-  std::vector<T_Font> &fonts = doc.Fonts;
+  std::vector<TFont> &fonts = doc.Fonts;
   // A name in a code page is compared by its characters; one in ASCII or
   // UTF-8 is its characters already.
   std::string characters;
@@ -82,22 +82,22 @@ std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name) {
   if (found && *found < ComparedEntries(doc.ImportedFonts, fonts.size())) return fonts[*found].Number;
   std::optional<std::uint16_t> number = NewFontNumber(doc);
   if (!number) return 0;  // no number is free: the default font
-  fonts.push_back(T_Font{*number, std::string(name), std::move(characters)});
+  fonts.push_back(TFont{*number, std::string(name), std::move(characters)});
   IndexFonts(doc);
   return *number;
 }
 
-std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare) {
+std::string FormatFontEntry(const TDocument &doc, const TFont &font, bool bare) {
   return FormatOf(doc).FontEntry(doc, font.Number, font.Name, !bare);
 }
 
-void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare) {
-  WriteEntryLines(out, doc.Fonts, doc.ImportedFonts, [&](const T_Font &font) { return FormatFontEntry(doc, font, bare); });
+void WriteNewFontEntries(const TDocument &doc, TWriter &out, bool bare) {
+  WriteEntryLines(out, doc.Fonts, doc.ImportedFonts, [&](const TFont &font) { return FormatFontEntry(doc, font, bare); });
 }
 
-void WriteFontTable(const TRTF &doc, TWriter &out) {
+void WriteFontTable(const TDocument &doc, TWriter &out) {
   WriteTableGroup(out, "{\\fonttbl", doc.Fonts, doc.ImportedFonts,
-                  [&](const T_Font &font) { return FormatFontEntry(doc, font, false); });
+                  [&](const TFont &font) { return FormatFontEntry(doc, font, false); });
 }
 
 }  // namespace vandrix

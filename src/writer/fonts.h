@@ -19,18 +19,18 @@ namespace vandrix {
 // anywhere, or past 65535 the lowest that it does not use. No number is
 // given twice: once none up to 65535 is free, a font that is not found gets
 // 0, the default font, and nothing is registered.
-std::uint16_t FindOrAddFont(TRTF &doc, std::string_view name);
+std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name);
 
 // The entry of a font the host registered, in the document's format: a
 // group (classic "{\fN Name}", standard "{\fN\fnil\fcharsetC Name;}"), or
 // bare, as it stands in a table whose entries are not groups.
-std::string FormatFontEntry(const TRTF &doc, const T_Font &font, bool bare);
+std::string FormatFontEntry(const TDocument &doc, const TFont &font, bool bare);
 
 // Writes the fonts that the host registered, one line each.
-void WriteNewFontEntries(const TRTF &doc, TWriter &out, bool bare);
+void WriteNewFontEntries(const TDocument &doc, TWriter &out, bool bare);
 
 // Writes "{\fonttbl", one line per font that the host registered and "}",
 // each line ended with CR LF, or nothing when it registered none.
-void WriteFontTable(const TRTF &doc, TWriter &out);
+void WriteFontTable(const TDocument &doc, TWriter &out);
 
 }  // namespace vandrix

@@ -3,9 +3,9 @@
 
 namespace vandrix {
 
-const TFormat &FormatOf(const TRTF &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
+const TFormat &FormatOf(const TDocument &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
 
-TTextCoding CodingOf(const TRTF &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
+TTextCoding CodingOf(const TDocument &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
 
 std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {

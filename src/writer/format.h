@@ -73,22 +73,22 @@ struct TPicture {
 
 struct TFormat {
   // The first line of a new document, without its line end.
-  std::string (*HeaderLine)(const TRTF &doc);
+  std::string (*HeaderLine)(const TDocument &doc);
   // A font-table entry for a font the host registered: the group form
   // ("{...}") or the bare form that some tables use.
-  std::string (*FontEntry)(const TRTF &doc, std::uint16_t number, std::string_view name, bool group);
+  std::string (*FontEntry)(const TDocument &doc, std::uint16_t number, std::string_view name, bool group);
   // Each appends one item to the document.
-  void (*TextBox)(TRTF &doc, const TTextBox &box);
-  void (*Rectangle)(TRTF &doc, const TRectangle &rectangle);
-  void (*Line)(TRTF &doc, const TLine &line);
+  void (*TextBox)(TDocument &doc, const TTextBox &box);
+  void (*Rectangle)(TDocument &doc, const TRectangle &rectangle);
+  void (*Line)(TDocument &doc, const TLine &line);
   // Appends the picture item's head, which ends in an open picture group
   // that the picture file's data and "}}}}}" complete at save time.
-  void (*Picture)(TRTF &doc, const TPicture &picture);
+  void (*Picture)(TDocument &doc, const TPicture &picture);
   // Appends a page break.
-  void (*PageBreak)(TRTF &doc);
+  void (*PageBreak)(TDocument &doc);
   // Appends the page break that Open queues before everything the host
   // adds to an opened document, whose old text may end its last paragraph.
-  void (*OpeningPageBreak)(TRTF &doc, bool afterParagraph);
+  void (*OpeningPageBreak)(TDocument &doc, bool afterParagraph);
   // Whether OpeningPageBreak reads its afterParagraph: where it does not,
   // Open does not read the old text to tell.
   bool BreakReadsParagraphEnd;
@@ -98,10 +98,10 @@ extern const TFormat ClassicFormat;   // Format 0, the default
 extern const TFormat StandardFormat;  // Format 1
 
 // The writers of the document's format.
-const TFormat &FormatOf(const TRTF &doc);
+const TFormat &FormatOf(const TDocument &doc);
 
 // How the document's host text is read and written (text/host_text.h).
-TTextCoding CodingOf(const TRTF &doc);
+TTextCoding CodingOf(const TDocument &doc);
 
 // The keyword after "{\pict" for a picture kind.
 std::string_view PictureKeyword(std::uint16_t kind);

@@ -7,13 +7,13 @@
 
 namespace vandrix {
 
-void WriteDocumentHeader(const TRTF &doc, TWriter &out) {
+void WriteDocumentHeader(const TDocument &doc, TWriter &out) {
   PutLine(out, FormatOf(doc).HeaderLine(doc));
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
 }
 
-std::string MarginsLine(const TRTF &doc) {
+std::string MarginsLine(const TDocument &doc) {
   constexpr std::size_t PaperRoom = Room("\\paperw\\paperh\\landscape") + 2 * NumberRoom;
   return WrittenText(PaperRoom + Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
     // The paper, where the host named one, before the margins on it.
@@ -29,7 +29,7 @@ std::string MarginsLine(const TRTF &doc) {
   });
 }
 
-std::string DocumentHeader(const TRTF &doc) {
+std::string DocumentHeader(const TDocument &doc) {
   std::string header;
   TWriter out;
   out.Memory = &header;

@@ -10,14 +10,14 @@ namespace vandrix {
 
 // The header line naming the code page, then the font table and the
 // colour table.
-void WriteDocumentHeader(const TRTF &doc, TWriter &out);
+void WriteDocumentHeader(const TDocument &doc, TWriter &out);
 
 // "\marglL\margrR\margtT\margbB", without its line end; after
 // "\paperwW\paperhH" (and "\landscape") where the host named a paper.
-std::string MarginsLine(const TRTF &doc);
+std::string MarginsLine(const TDocument &doc);
 
 // The header above and the margins line, as they are now: what a new
 // document's spool begins with.
-std::string DocumentHeader(const TRTF &doc);
+std::string DocumentHeader(const TDocument &doc);
 
 }  // namespace vandrix

@@ -33,7 +33,7 @@ struct TInsertion {
 };
 
 // What goes where, in file order.
-std::vector<TInsertion> PlanInsertions(const TRTF &doc, const TDocumentStructure &s) {
+std::vector<TInsertion> PlanInsertions(const TDocument &doc, const TDocumentStructure &s) {
   std::vector<TInsertion> plan;
   if (doc.Fonts.size() > doc.ImportedFonts) {
     if (s.FontTables.empty()) plan.push_back({s.NewFontTableAt, TInsert::FontTable});
@@ -133,7 +133,7 @@ void CopyTo(TByteFile &in, std::int64_t end, TWriter &out, const TSharedRun &sha
   ForEachRun(in, end, [&](std::string_view bytes) { Put(out, bytes); });
 }
 
-void Insert(TRTF &doc, const TDocumentStructure &s, const TInsertion &insertion, TWriter &out) {
+void Insert(TDocument &doc, const TDocumentStructure &s, const TInsertion &insertion, TWriter &out) {
   switch (insertion.What) {
     case TInsert::FontEntries:
       WriteNewFontEntries(doc, out, insertion.Bare);
@@ -179,7 +179,7 @@ bool PaddingWorthIt(std::int64_t padding, std::int64_t already, std::int64_t siz
   return padding == 0 || (padding <= size / PaddingPerSave && already + padding <= size / PaddingInAll);
 }
 
-void MergeExistingDocument(TRTF &doc, TWriter &out) {
+void MergeExistingDocument(TDocument &doc, TWriter &out) {
   TFiles &files = doc.Files;
   // The old document is the file now at its name: the one that Open locked,
   // or one put there since, which is locked in its turn (or, past the wait

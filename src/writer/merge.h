@@ -24,7 +24,7 @@ namespace vandrix {
 // after what is inserted there. The run is shared only where those line
 // ends are worth it (PaddingWorthIt); elsewhere the file is as without
 // sharing.
-void MergeExistingDocument(TRTF &doc, TWriter &out);
+void MergeExistingDocument(TDocument &doc, TWriter &out);
 
 // How many line ends to write at `newAt` in the new file so that the old
 // byte at `oldAt` that follows them stands at the same place within a

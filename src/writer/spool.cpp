@@ -20,12 +20,12 @@ int WriteAll(platform::FileHandle file, std::string_view bytes) {
 
 }  // namespace
 
-int FindDocumentPlace(TRTF &doc) {
+int FindDocumentPlace(TDocument &doc) {
   if (doc.Files.Place.Directory != platform::NoFile || !doc.Files.Place.Name.empty()) return 0;
   return platform::FindPlace(doc.Path, NamesInUtf8(doc), doc.Files.Place);
 }
 
-void SpoolItems(TRTF &doc, std::string_view header) {
+void SpoolItems(TDocument &doc, std::string_view header) {
   TItemList &items = doc.Items;
   TFiles &files = doc.Files;
   std::string_view bytes(items.Buffer.get(), items.Used);
@@ -57,7 +57,7 @@ void SpoolItems(TRTF &doc, std::string_view header) {
   }
 }
 
-void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
+void CopyItems(TDocument &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
   TItemList &items = doc.Items;
   if (from < items.Spooled) {
     std::uint64_t end = to < items.Spooled ? to : items.Spooled;
@@ -71,14 +71,14 @@ void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out) {
   }
 }
 
-void DiscardSpool(TRTF &doc) {
+void DiscardSpool(TDocument &doc) {
   TFiles &files = doc.Files;
   if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   files.Spool = platform::NoFile;
   files.SpoolScratch.clear();
 }
 
-void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
+void WriteItemsFrom(TDocument &doc, TWriter &out, std::uint64_t from) {
   TItemList &items = doc.Items;
   Check(items.Error);
   for (const TPicturePlace &picture : items.Pictures) {
@@ -90,7 +90,7 @@ void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from) {
   CopyItems(doc, from, items.Size, out);
 }
 
-void WriteItems(TRTF &doc, TWriter &out) {
+void WriteItems(TDocument &doc, TWriter &out) {
   WriteItemsFrom(doc, out, 0);
   DiscardSpool(doc);
   doc.Items = {};

@@ -19,31 +19,31 @@ namespace vandrix {
 // it is now. A failure is held in Items.Error and the items are dropped:
 // the next Save ends with it. Items of no active document are dropped too,
 // as they are never written.
-void SpoolItems(TRTF &doc, std::string_view header);
+void SpoolItems(TDocument &doc, std::string_view header);
 
 // Whether the spool holds no items yet, so that SpoolItems would make it:
 // only then does it take the header.
-inline bool SpoolToMake(const TRTF &doc) {
+inline bool SpoolToMake(const TDocument &doc) {
   return doc.Files.Spool == platform::NoFile && doc.Active && doc.IsNew && doc.Items.Error == 0;
 }
 
 // Finds the document's place from its Path once, for the spool and the
 // save; 0 or the error number.
-int FindDocumentPlace(TRTF &doc);
+int FindDocumentPlace(TDocument &doc);
 
 // Copies the items from offset `from` up to `to` of the item text to `out`,
 // from the spool where they are there and from the buffer where not.
-void CopyItems(TRTF &doc, std::uint64_t from, std::uint64_t to, TWriter &out);
+void CopyItems(TDocument &doc, std::uint64_t from, std::uint64_t to, TWriter &out);
 
 // Closes the spool and removes it; nothing of it is left.
-void DiscardSpool(TRTF &doc);
+void DiscardSpool(TDocument &doc);
 
 // Every item, in order, each picture's data line after its head, written at
 // the position of `out`; the item list and its spool are released. A write
 // of the spool that failed during a content call is fatal here.
-void WriteItems(TRTF &doc, TWriter &out);
+void WriteItems(TDocument &doc, TWriter &out);
 
 // The same for the items from offset `from` on.
-void WriteItemsFrom(TRTF &doc, TWriter &out, std::uint64_t from);
+void WriteItemsFrom(TDocument &doc, TWriter &out, std::uint64_t from);
 
 }  // namespace vandrix

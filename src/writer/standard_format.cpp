@@ -14,9 +14,9 @@
 namespace vandrix {
 namespace {
 
-std::string HeaderLine(const TRTF &doc) {
+std::string HeaderLine(const TDocument &doc) {
   bool fontZero = false;
-  for (const T_Font &font : doc.Fonts) fontZero = fontZero || font.Number == 0;
+  for (const TFont &font : doc.Fonts) fontZero = fontZero || font.Number == 0;
   return WrittenText(Room("{\\rtf1\\ansi\\ansicpg") + NumberRoom + Room("\\deff0"), [&](char *p) {
     p = PutDecimal(PutLiteral(p, "{\\rtf1\\ansi\\ansicpg"), doc.CodePage);
     return fontZero ? PutLiteral(p, "\\deff0") : p;
@@ -26,7 +26,7 @@ std::string HeaderLine(const TRTF &doc) {
 // "{\fN\fnil\fcharsetC Name;}", or "\fN\fnil\fcharsetC Name;" in a table of
 // bare entries: C is the character set of the document's code page (204
 // for code page 1251).
-std::string FontEntry(const TRTF &doc, std::uint16_t number, std::string_view name, bool group) {
+std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_view name, bool group) {
   TTextCoding coding = CodingOf(doc);
   TMeasuredText text = MeasureHostText(name, coding, TTextPlace::FontName);
   std::size_t room = RoomSum(Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom, text.Room);
@@ -55,7 +55,7 @@ static_assert(Room(PageAnchor) <= Room(Anchor), "the room of a shape's start cou
 
 // LastShapeZ and LastShapeId hold the highest numbers in use: an opened
 // document's own (0 in a new one), then each new shape's in turn.
-char *PutStart(char *p, TRTF &doc, const TEdges &e) {
+char *PutStart(char *p, TDocument &doc, const TEdges &e) {
   if (doc.IsNew) {
     p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
   } else {
@@ -85,7 +85,7 @@ constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
                                      4 * NumberRoom + TextFormattingRoom + Room("\\par\\pard\\plain}");
 
-char *PutFallback(char *p, const TRTF &doc, const TTextBox &box, const TMeasuredText &text) {
+char *PutFallback(char *p, const TDocument &doc, const TTextBox &box, const TMeasuredText &text) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
   p = PutLiteral(p, "{\\shprslt\\pard\\plain");
@@ -108,7 +108,7 @@ char *PutFallback(char *p, const TRTF &doc, const TTextBox &box, const TMeasured
 constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") + Room(NoLine) +
                                     Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}") + FallbackRoom + Room("}");
 
-void TextBox(TRTF &doc, const TTextBox &box) {
+void TextBox(TDocument &doc, const TTextBox &box) {
   TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
   TMeasuredText result = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::ResultText);
   char *p = PutStart(ReserveItem(doc, RoomSum(TextBoxRoom, text.Room, result.Room)), doc, box.Edges);
@@ -123,7 +123,7 @@ void TextBox(TRTF &doc, const TTextBox &box) {
 constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
                                       PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
 
-void Rectangle(TRTF &doc, const TRectangle &r) {
+void Rectangle(TDocument &doc, const TRectangle &r) {
   char *p = PutStart(ReserveItem(doc, RectangleRoom), doc, r.Edges);
   p = PutLiteral(p, RectangleType);
   p = PutProperty(p, "fillColor", r.FillColor);
@@ -135,7 +135,7 @@ void Rectangle(TRTF &doc, const TRectangle &r) {
 constexpr std::size_t LineRoom =
     StartRoom + Room(LineType) + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
 
-void Line(TRTF &doc, const TLine &line) {
+void Line(TDocument &doc, const TLine &line) {
   char *p = PutStart(ReserveItem(doc, LineRoom), doc, line.Edges);
   p = PutLiteral(p, LineType);
   p = PutProperty(p, "lineColor", line.LineColor);
@@ -149,7 +149,7 @@ constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict
 constexpr std::size_t PictureRoom = StartRoom + Room(PictureType) + Room(Frame) + Room("\\wmetafile8") +
                                     Room("\\picwgoal\\pichgoal") + 2 * NumberRoom;
 
-void Picture(TRTF &doc, const TPicture &picture) {
+void Picture(TDocument &doc, const TPicture &picture) {
   const TEdges &e = picture.Edges;
   char *p = PutLiteral(PutStart(ReserveItem(doc, PictureRoom), doc, e), PictureType);
   p = PutText(PutLiteral(p, Frame), PictureKeyword(picture.Kind));
@@ -167,14 +167,14 @@ void Picture(TRTF &doc, const TPicture &picture) {
 // break after it make one more. \pard\plain then gives the next shapes'
 // paragraph, and their text, the plain state again.
 constexpr char BreakParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
-void PageBreak(TRTF &doc) {
+void PageBreak(TDocument &doc) {
   CommitItem(doc, PutLiteral(PutLiteral(ReserveItem(doc, Room("\\par") + Room(BreakParagraph)), "\\par"), BreakParagraph));
 }
 
 // The break before what is added to an opened document needs no paragraph
 // end of its own after old text that has ended its last paragraph: an empty
 // paragraph of normal height would stand there.
-void OpeningPageBreak(TRTF &doc, bool afterParagraph) {
+void OpeningPageBreak(TDocument &doc, bool afterParagraph) {
   if (!afterParagraph) return PageBreak(doc);
   CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakParagraph)), BreakParagraph));
 }

@@ -193,7 +193,8 @@ void ExpectNoScratchLeft(const FaultScenario &s, const Snapshot &before) {
 
 ChildOutcome RunScenario(const FaultScenario &s) {
   return RunInChild([&] {
-    Doc = TRTF{};
+    Doc = TDocument{};
+    Next = TSettings{};
     s.act();
   });
 }

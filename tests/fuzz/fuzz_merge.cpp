@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // A colour that is not in the table is added while the table has an
   // index for it; a full one gives the nearest colour's index instead.
   bool newColour = NextColorId(Doc) <= MaxColorId;
-  for (const T_Color &c : Doc.Colors) newColour &= !(c.Red == red && c.Green == green && c.Blue == blue);
+  for (const TColor &c : Doc.Colors) newColour &= !(c.Red == red && c.Green == green && c.Blue == blue);
   std::uint16_t colour = GetColorID(red, green, blue);
   std::size_t fontsBefore = Doc.Fonts.size();
   WriteText(0, 1, 0, 2, 12, colour, 0, 100, 100, 1000, 500, name, "fuzz");
@@ -179,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Read back, the output holds what the text box points to, inside the document.
   TDocumentStructure s = Structure(path);
   bool fontFound = false, colourFound = false;
-  for (const T_Font &entry : s.Fonts) fontFound |= entry.Number == font && entry.Name == name;
-  for (const T_Color &entry : s.Colors) colourFound |= entry.Id == colour && entry.Red == red && entry.Blue == blue;
+  for (const TFont &entry : s.Fonts) fontFound |= entry.Number == font && entry.Name == name;
+  for (const TColor &entry : s.Colors) colourFound |= entry.Id == colour && entry.Red == red && entry.Blue == blue;
   if (newFont && !fontFound) Finding("the new font is not read back under its number");
   if (newColour && !colourFound) Finding("the new colour is not read back at the text box's index");
   // Just before the brace that closes the document: the old one, or the

@@ -51,12 +51,12 @@ void Compare(const TDocumentStructure &a, const TDocumentStructure &b) {
   if (a.NewFontTableAt != b.NewFontTableAt || a.NewColorTableAt != b.NewColorTableAt) Finding("a new table's place");
   if (a.Fonts.size() != b.Fonts.size()) Finding("the count of fonts");
   for (std::size_t k = 0; k < a.Fonts.size(); ++k) {
-    const T_Font &f = a.Fonts[k], &g = b.Fonts[k];
+    const TFont &f = a.Fonts[k], &g = b.Fonts[k];
     if (f.Number != g.Number || f.Name != g.Name || f.Characters != g.Characters) Finding("a font");
   }
   if (a.Colors.size() != b.Colors.size()) Finding("the count of colours");
   for (std::size_t k = 0; k < a.Colors.size(); ++k) {
-    const T_Color &e = a.Colors[k], &h = b.Colors[k];
+    const TColor &e = a.Colors[k], &h = b.Colors[k];
     if (e.Id != h.Id || e.Red != h.Red || e.Green != h.Green || e.Blue != h.Blue) Finding("a colour");
   }
   const TFontNumbers &n = a.FontNumbers, &m = b.FontNumbers;
