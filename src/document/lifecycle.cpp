@@ -97,7 +97,7 @@ void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileNa
   doc.Active = true;
   if (!newPage) return;
   const TFormat &format = FormatOf(doc);
-  const TDocumentStructure &opened = *doc.Opened.Structure;
+  const TDocumentStructure &opened = *KeptStructure(doc);
   format.OpeningPageBreak(doc, format.BreakReadsParagraphEnd && EndsItsLastParagraph(file, opened.Start, opened.Close));
 }
 

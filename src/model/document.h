@@ -101,12 +101,13 @@ struct TFiles {
   std::string SpoolScratch;                       // its name; empty while unnamed
 };
 
-struct TDocumentStructure;
-
 // What Open found in the document, kept for its Save: the structure's
-// places, and the stamp of the file when it was read.
+// places, and the stamp of the file when it was read. The structure is the
+// reader's, which the model does not know: kept here as an opaque handle
+// (that frees it as the reader made it), read through the reader's
+// KeptStructure (reader/import.h).
 struct TOpenedFile {
-  std::shared_ptr<const TDocumentStructure> Structure;
+  std::shared_ptr<const void> Structure;
   platform::TFileStamp Stamp;
   // Its left and top margins, which new shapes are placed from on the page.
   std::int64_t MarginLeft = 1800;

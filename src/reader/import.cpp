@@ -22,4 +22,8 @@ void ImportDocument(TDocument &doc, TDocumentStructure structure, const platform
   doc.Opened.Structure = std::make_shared<const TDocumentStructure>(std::move(structure));
 }
 
+std::shared_ptr<const TDocumentStructure> KeptStructure(const TDocument &doc) {
+  return std::static_pointer_cast<const TDocumentStructure>(doc.Opened.Structure);
+}
+
 }  // namespace vandrix

@@ -2,6 +2,8 @@
 // text uses, and what the merge at Save can take from the one reading.
 #pragma once
 
+#include <memory>
+
 #include "reader/structure.h"
 #include "model/document.h"
 
@@ -12,5 +14,9 @@ namespace vandrix {
 // the numbers that it uses are kept from new entries. `stamp` is the
 // file's as it was read, so that Save knows whether it changed since.
 void ImportDocument(TDocument &doc, TDocumentStructure structure, const platform::TFileStamp &stamp);
+
+// The structure that ImportDocument kept for the document's Save; null
+// when it kept none.
+std::shared_ptr<const TDocumentStructure> KeptStructure(const TDocument &doc);
 
 }  // namespace vandrix

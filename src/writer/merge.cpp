@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "writer/spool.h"
-#include "reader/structure.h"
+#include "reader/import.h"
 #include "writer/colors.h"
 #include "writer/fonts.h"
 
@@ -193,7 +193,7 @@ void MergeExistingDocument(TDocument &doc, TWriter &out) {
   AttachByteFile(in, files.Document);
   // What Open found holds while the file is the one it read, unwritten
   // since; a file written or replaced meanwhile is read again.
-  std::shared_ptr<const TDocumentStructure> found = doc.Opened.Structure;
+  std::shared_ptr<const TDocumentStructure> found = KeptStructure(doc);
   if (found == nullptr || in.Stamp != doc.Opened.Stamp) {
     found = std::make_shared<const TDocumentStructure>(ReadDocumentStructure(in));
   }
