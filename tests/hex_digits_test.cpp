@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/hex_digits.h"
+#include "platform/cpu.h"
 #include "support/files.h"
 
 namespace vandrix::test {
@@ -49,7 +50,7 @@ TEST_P(HexEncoder, GivesUpperCaseDigitsOfEveryByte) {
 INSTANTIATE_TEST_SUITE_P(Encoders, HexEncoder,
                          ::testing::Values(Encoder{"Plain", ToHexPlain, true},
                                            Encoder{"Sse2", ToHexSse2, HasSse2Encoder()},
-                                           Encoder{"Avx2", ToHexAvx2, HasAvx2Encoder() && ProcessorHasAvx2()},
+                                           Encoder{"Avx2", ToHexAvx2, HasAvx2Encoder() && platform::cpu::HasAvx2()},
                                            Encoder{"ChosenAtRunTime", ToHex, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 

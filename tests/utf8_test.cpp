@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "text/utf8.h"
-#include "text/hex_digits.h"
+#include "platform/cpu.h"
 
 namespace vandrix::test {
 namespace {
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Scanners, PlainRun,
                          ::testing::Values(Scanner{"Plain", PlainAsciiLengthPlain, true},
                                            Scanner{"Sse2", PlainAsciiLengthSse2, HasSse2Scanner()},
                                            Scanner{"Avx2", PlainAsciiLengthAvx2,
-                                                   HasAvx2Scanner() && ProcessorHasAvx2()},
+                                                   HasAvx2Scanner() && platform::cpu::HasAvx2()},
                                            Scanner{"ChosenAtRunTime", PlainAsciiLength, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 
 #include "reader/masks.h"
 #include "reader/skim_avx2.h"
+#include "platform/cpu.h"
 
 namespace vandrix {
 namespace {
@@ -65,7 +66,7 @@ TSkimEnd SkimOneByOne(const TSkimBytes &bytes, std::size_t i, std::size_t until,
 // The buffered bytes, by blocks where they can be read so and one by one
 // where they cannot.
 TSkimEnd SkimBuffer(const TSkimBytes &bytes, TSkimRun &run) {
-  static const bool blocks = HaveAvx2();
+  static const bool blocks = HasAvx2Skimmer() && platform::cpu::HasAvx2();
   std::size_t i = 0;
   while (i < bytes.Limit) {
     std::size_t until = bytes.Limit;

@@ -171,10 +171,7 @@ VANDRIX_AVX2 std::optional<TSkimEnd> SkimPicked(const TSkimBytes &bytes, const T
 
 }  // namespace
 
-bool HaveAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
+bool HasAvx2Skimmer() { return true; }
 
 VANDRIX_AVX2 TSkimEnd SkimBlocksAvx2(const TSkimBytes &bytes, std::size_t from, TSkimRun &run) {
   std::size_t i = from;
@@ -198,7 +195,7 @@ VANDRIX_AVX2 TSkimEnd SkimBlocksAvx2(const TSkimBytes &bytes, std::size_t from, 
 
 #else
 
-bool HaveAvx2() { return false; }
+bool HasAvx2Skimmer() { return false; }
 
 TSkimEnd SkimBlocksAvx2(const TSkimBytes &, std::size_t from, TSkimRun &) { return {TSkimHow::Going, from}; }
 

@@ -9,7 +9,9 @@
 
 namespace vandrix {
 
-bool HaveAvx2();
+// Whether the block reader is built; it may be run only where the
+// processor has AVX2 too (platform::cpu::HasAvx2).
+bool HasAvx2Skimmer();
 
 // The skim from P[from] over whole blocks, while at least one more than
 // that and ControlRoom bytes are buffered: Stopped at a token that stops

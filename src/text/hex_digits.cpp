@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/cpu.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -62,11 +64,6 @@ void ToHexSse2(const unsigned char *bytes, std::size_t n, char *digits) {
 #if defined(VANDRIX_AVX2_ENCODER)
 bool HasAvx2Encoder() { return true; }
 
-bool ProcessorHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 // 32 bytes at a time: each half-byte picks its digit from a table of the
 // sixteen digits. The interleaving works within each 128-bit half, so the
 // two halves of the result are put back in order before they are stored.
@@ -90,12 +87,11 @@ __attribute__((target("avx2"))) void ToHexAvx2(const unsigned char *bytes, std::
 }
 #else
 bool HasAvx2Encoder() { return false; }
-bool ProcessorHasAvx2() { return false; }
 void ToHexAvx2(const unsigned char *bytes, std::size_t n, char *digits) { ToHexSse2(bytes, n, digits); }
 #endif
 
 void ToHex(const unsigned char *bytes, std::size_t n, char *digits) {
-  if (HasAvx2Encoder() && ProcessorHasAvx2()) {
+  if (HasAvx2Encoder() && platform::cpu::HasAvx2()) {
     ToHexAvx2(bytes, n, digits);
   } else {
     ToHexSse2(bytes, n, digits);

@@ -13,12 +13,11 @@ void ToHex(const unsigned char *bytes, std::size_t n, char *digits);
 // The encoders one by one, for the tests: byte by byte from a table;
 // sixteen bytes at a time with SSE2; 32 at a time with AVX2. Each is there
 // only where it is built (HasSse2Encoder, HasAvx2Encoder) and may be run
-// only where the processor has it (ProcessorHasAvx2).
+// only where the processor has it (platform::cpu::HasAvx2).
 void ToHexPlain(const unsigned char *bytes, std::size_t n, char *digits);
 void ToHexSse2(const unsigned char *bytes, std::size_t n, char *digits);
 void ToHexAvx2(const unsigned char *bytes, std::size_t n, char *digits);
 bool HasSse2Encoder();
 bool HasAvx2Encoder();
-bool ProcessorHasAvx2();
 
 }  // namespace vandrix

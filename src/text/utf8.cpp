@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "text/hex_digits.h"
+#include "platform/cpu.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -181,7 +181,7 @@ std::size_t PlainAsciiLengthAvx2(std::string_view text) { return PlainAsciiLengt
 std::size_t PlainAsciiLength(std::string_view text) {
   // A short text, such as most box texts, is done before a vector is filled.
   if (text.size() < 32) return PlainAsciiLengthPlain(text);
-  if (HasAvx2Scanner() && ProcessorHasAvx2()) return PlainAsciiLengthAvx2(text);
+  if (HasAvx2Scanner() && platform::cpu::HasAvx2()) return PlainAsciiLengthAvx2(text);
   return PlainAsciiLengthSse2(text);
 }
 

@@ -38,8 +38,7 @@ std::size_t PlainAsciiLength(std::string_view text);
 // The scanners one by one, for the tests: byte by byte from a table;
 // sixteen bytes at a time with SSE2; 32 at a time with AVX2. Each is there
 // only where it is built (HasSse2Scanner, HasAvx2Scanner) and the AVX2 one
-// may be run only where the processor has it (ProcessorHasAvx2 of
-// text/hex_digits.h).
+// may be run only where the processor has it (platform::cpu::HasAvx2).
 std::size_t PlainAsciiLengthPlain(std::string_view text);
 std::size_t PlainAsciiLengthSse2(std::string_view text);
 std::size_t PlainAsciiLengthAvx2(std::string_view text);
