@@ -15,6 +15,7 @@
 #include "reader/structure.h"
 #include "platform/platform.h"
 #include "support/files.h"
+#include "support/structure_print.h"
 
 namespace vandrix::test {
 namespace {
@@ -97,36 +98,13 @@ TEST(ChunkSkim, IsPassedWholeWhenNothingInItStopsTheSkim) {
   }
 }
 
-// Every field of the structure, as text.
-std::string Everything(const TDocumentStructure &s) {
-  std::string out = "size " + std::to_string(s.Size) + " start " + std::to_string(s.Start) + " close " + std::to_string(s.Close) +
-                    " code page " + std::to_string(s.CodePage) + " open " + std::to_string(s.OpenAtEnd) + " unfinished '" +
-                    s.UnfinishedEnd + "' missing " + std::to_string(s.MissingData);
-  for (const TFontTable &t : s.FontTables) out += "; font table " + std::to_string(t.Close) + (t.BareEntries ? " bare" : "");
-  const TColorTable &c = s.ColorTable;
-  out += "; colour table " + std::string(c.Found ? "found " : "none ") + std::to_string(c.Close) + " of " + std::to_string(c.Count) +
-         (c.NeedsSemicolon ? " needs ;" : "");
-  out += "; new tables " + std::to_string(s.NewFontTableAt) + " " + std::to_string(s.NewColorTableAt);
-  for (const TFont &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "' '" + f.Characters + "'";
-  for (const TColor &k : s.Colors) {
-    out += "; cf" + std::to_string(k.Id) + " " + std::to_string(k.Red) + "," + std::to_string(k.Green) + "," + std::to_string(k.Blue);
-  }
-  out += "; fonts used";
-  for (std::size_t n = 0; n < s.FontNumbers.Used.size(); ++n) {
-    if (s.FontNumbers.Used.test(n)) out += " " + std::to_string(n);
-  }
-  out += ", highest " + std::to_string(s.FontNumbers.Highest) + " free from " + std::to_string(s.FontNumbers.LowestFree) +
-         "; shapes " + std::to_string(s.HighestShapeId) + " " + std::to_string(s.HighestShapeZ);
-  return out;
-}
-
-std::string Read(const TPassSharing &sharing) {
+TDocumentStructure Read(const TPassSharing &sharing) {
   TByteFile file;
   EXPECT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
   TDocumentStructure s = ReadDocumentStructure(file, sharing);
   EXPECT_EQ(file.Position, file.Size);
   CloseByteFile(file);
-  return Everything(s);
+  return s;
 }
 
 struct SharedCase {
@@ -150,7 +128,7 @@ TEST_P(SharedPass, FindsWhatTheSinglePassFinds) {
   bytes.erase(mark, 1);
   ScratchDirectory dir;
   WriteFile("doc.rtf", bytes);
-  const std::string single = Read(TPassSharing{});
+  const TDocumentStructure single = Read(TPassSharing{});
   for (int threads : {1, 2, 4}) {
     EXPECT_EQ(Read(TPassSharing{threads, static_cast<std::int64_t>(mark)}), single) << threads << " threads";
   }

@@ -5,14 +5,10 @@
 
 #include "reader/structure.h"
 #include "support/files.h"
+#include "support/structure_print.h"
 
 namespace vandrix::test {
 namespace {
-
-std::string Place(const std::string &bytes, std::int64_t at) {
-  if (at < 0) return "none";
-  return "@" + std::to_string(at) + "'" + bytes.substr(static_cast<std::size_t>(at), 5) + "'";
-}
 
 std::string Describe(const std::string &bytes) {
   ScratchDirectory dir;
@@ -21,23 +17,10 @@ std::string Describe(const std::string &bytes) {
   EXPECT_EQ(OpenByteFile(file, "doc.rtf", false), 0);
   TDocumentStructure s = ReadDocumentStructure(file);
   CloseByteFile(file);
-  if (s.Start < 0) return "not rtf";
-  std::string out = "close " + Place(bytes, s.Close);
-  for (const TFontTable &t : s.FontTables) out += "; font table " + Place(bytes, t.Close) + (t.BareEntries ? " bare" : "");
-  if (s.FontTables.empty()) out += "; new font table " + Place(bytes, s.NewFontTableAt);
-  if (s.ColorTable.Found) {
-    out += "; colour table " + Place(bytes, s.ColorTable.Close) + " of " + std::to_string(s.ColorTable.Count) +
-           (s.ColorTable.NeedsSemicolon ? " needs ;" : "");
-  } else {
-    out += "; new colour table " + Place(bytes, s.NewColorTableAt);
-  }
-  for (const TFont &f : s.Fonts) out += "; f" + std::to_string(f.Number) + " '" + f.Name + "'";
-  for (const TColor &c : s.Colors) {
-    out += "; cf" + std::to_string(c.Id) + " " + std::to_string(c.Red) + "," + std::to_string(c.Green) + "," +
-           std::to_string(c.Blue);
-  }
-  out += "; highest font " + std::to_string(s.FontNumbers.Highest);
-  return out;
+  // Places shown as "@offset" and the bytes that stand there.
+  return PrintStructure(s, [&bytes](std::int64_t at) {
+    return at < 0 ? std::string("none") : "@" + std::to_string(at) + "'" + bytes.substr(static_cast<std::size_t>(at), 5) + "'";
+  });
 }
 
 struct StructureCase {

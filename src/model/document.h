@@ -28,6 +28,7 @@ struct TFont {
   // 0x80 up); empty where they are (an opened document's names, which are
   // read so, and names in ASCII or UTF-8).
   std::string Characters;
+  bool operator==(const TFont &) const = default;
 };
 
 // One colour of the colour table, at index `Id`.
@@ -36,6 +37,7 @@ struct TColor {
   std::uint16_t Red = 0;
   std::uint16_t Green = 0;
   std::uint16_t Blue = 0;
+  bool operator==(const TColor &) const = default;
 };
 
 // The font numbers that an opened document uses, in its tables or in its
@@ -44,6 +46,7 @@ struct TFontNumbers {
   std::bitset<65536> Used;
   std::int64_t Highest = -1;  // the highest number used, 65535 or more included
   std::int32_t LowestFree = 0;  // no number below it is free: the search for one starts here
+  bool operator==(const TFontNumbers &) const = default;
 };
 
 // Beside the registries, where each key first stands in them, so that a

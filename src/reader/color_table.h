@@ -18,6 +18,7 @@ struct TColorTable {
   std::int64_t Close = 0;        // its closing brace, before which new entries go
   bool NeedsSemicolon = false;   // its last entry has no ";", or it holds no entry at all
   std::int64_t Count = 0;        // its entries as readers count them, the first one included
+  bool operator==(const TColorTable &) const = default;
 };
 
 // A colour entry being read: the components of its own "\red", "\green"

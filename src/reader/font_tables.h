@@ -19,6 +19,7 @@ namespace vandrix {
 struct TFontTable {
   std::int64_t Close = 0;    // its closing brace, before which new entries go
   bool BareEntries = false;  // its last entry is bare ("\f0\fswiss Helvetica;"), so new ones are too
+  bool operator==(const TFontTable &) const = default;
 };
 
 // A font entry being read: its name is the text that it writes at its own

@@ -43,6 +43,8 @@ struct TDocumentStructure {
   TFontNumbers FontNumbers;          // every "\fN" and "\deffN" of the file
   std::int64_t HighestShapeId = 0;   // the highest "\shplidN"
   std::int64_t HighestShapeZ = 0;    // the highest "\shpzN"
+  // Field by field: what the tests and the fuzz targets compare two passes by.
+  bool operator==(const TDocumentStructure &) const = default;
 };
 
 // Reads the whole file; its position is left at the end.

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "reader/structure.h"
+#include "support/structure_print.h"
 #include "workspace.h"
 
 using namespace vandrix;
@@ -38,30 +39,10 @@ TDocumentStructure Read(const std::string &path, const TPassSharing &sharing) {
 }
 
 void Compare(const TDocumentStructure &a, const TDocumentStructure &b) {
-  if (a.Size != b.Size || a.Start != b.Start) Finding("the size or start");
-  if (a.Close != b.Close) Finding("the closing brace");
-  if (a.CodePage != b.CodePage) Finding("the code page");
-  if (a.OpenAtEnd != b.OpenAtEnd || a.UnfinishedEnd != b.UnfinishedEnd || a.MissingData != b.MissingData) Finding("the end");
-  if (a.FontTables.size() != b.FontTables.size()) Finding("the count of font tables");
-  for (std::size_t k = 0; k < a.FontTables.size(); ++k) {
-    if (a.FontTables[k].Close != b.FontTables[k].Close || a.FontTables[k].BareEntries != b.FontTables[k].BareEntries) Finding("a font table");
-  }
-  const TColorTable &c = a.ColorTable, &d = b.ColorTable;
-  if (c.Found != d.Found || c.Close != d.Close || c.NeedsSemicolon != d.NeedsSemicolon || c.Count != d.Count) Finding("the colour table");
-  if (a.NewFontTableAt != b.NewFontTableAt || a.NewColorTableAt != b.NewColorTableAt) Finding("a new table's place");
-  if (a.Fonts.size() != b.Fonts.size()) Finding("the count of fonts");
-  for (std::size_t k = 0; k < a.Fonts.size(); ++k) {
-    const TFont &f = a.Fonts[k], &g = b.Fonts[k];
-    if (f.Number != g.Number || f.Name != g.Name || f.Characters != g.Characters) Finding("a font");
-  }
-  if (a.Colors.size() != b.Colors.size()) Finding("the count of colours");
-  for (std::size_t k = 0; k < a.Colors.size(); ++k) {
-    const TColor &e = a.Colors[k], &h = b.Colors[k];
-    if (e.Id != h.Id || e.Red != h.Red || e.Green != h.Green || e.Blue != h.Blue) Finding("a colour");
-  }
-  const TFontNumbers &n = a.FontNumbers, &m = b.FontNumbers;
-  if (n.Used != m.Used || n.Highest != m.Highest || n.LowestFree != m.LowestFree) Finding("the font numbers");
-  if (a.HighestShapeId != b.HighestShapeId || a.HighestShapeZ != b.HighestShapeZ) Finding("the shape numbers");
+  if (a == b) return;
+  std::fprintf(stderr, "single: %s\nshared: %s\n", test::PrintStructure(a, test::PlaceAsOffset, true).c_str(),
+               test::PrintStructure(b, test::PlaceAsOffset, true).c_str());
+  Finding("the structure");
 }
 
 }  // namespace
