@@ -6,49 +6,16 @@
 #include <vector>
 
 #include "reader/masks.h"
+#include "reader/rtf_words.h"
 #include "reader/skim.h"
 #include "reader/tokens.h"
 
 namespace vandrix {
 namespace {
 
-// Words that only format what follows them; after the last paragraph mark
-// they leave it the last.
-constexpr std::string_view FormattingWords[] = {
-    "ab", "adjustright", "af", "afs", "ai", "alang", "aspalpha", "aspnum", "b", "cb", "cf", "cgrid",
-    "charrsid", "cs", "dbch", "ds", "expnd", "expndtw", "f", "faauto", "fcs", "fi", "fs", "hich", "highlight", "i",
-    "insrsid", "itap", "keep", "keepn", "kerning", "lang", "langfe", "langfenp", "langnp", "li", "lin",
-    "loch", "ltrch", "ltrpar", "ltrsect", "noproof", "nowidctlpar", "outlinelevel", "pararsid", "pard", "pardirnatural",
-    "partightenfactor", "plain", "qc", "qj", "ql", "qr", "ri", "rin", "rtlch", "rtlpar", "rtlsect", "s", "sa", "sb",
-    "sectd", "sectrsid", "sl", "slmult", "tx", "ul", "ulnone", "widctlpar",
-};
-
-// The first words of groups that hold none of the body's text: the tables
-// and the information of the header, headers and footers, the separators
-// of notes, index and contents entries.
-constexpr std::string_view ApartGroups[] = {
-    "aftncn", "aftnsep", "aftnsepc", "colortbl", "fonttbl", "footer", "footerf", "footerl", "footerr", "ftncn",
-    "ftnsep", "ftnsepc", "header", "headerf", "headerl", "headerr", "info", "listoverridetable", "listtable",
-    "revtbl", "stylesheet", "tc", "txe", "xe",
-};
-
-// The first words of groups that stand in the body's text as one thing
-// whose insides are not its text: a note's anchor, a picture, an object, a
-// shape or drawing and the result that stands for it, a field and its
-// result. After "\*" too ("{\*\shppict"): where one ends the body, its last
-// paragraph holds it and has not ended.
-constexpr std::string_view InlineGroups[] = {
-    "do", "field", "fldinst", "fldrslt", "footnote", "nonshppict", "object", "pict",
-    "result", "shp", "shpgrp", "shppict", "shprslt",
-};
-
 template <std::size_t N>
 bool IsOneOf(const std::string_view (&words)[N], const TToken &t) {
   return t.Kind == TTokenKind::Word && std::find(std::begin(words), std::end(words), t.Word()) != std::end(words);
-}
-
-bool IsBlankText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
 }
 
 void SeeNothing(void *, const TToken &) {}

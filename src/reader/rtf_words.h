@@ -1,8 +1,9 @@
 // The RTF's bytes and words as the one pass over an existing document
 // reads them, each rule written here once: which bytes are special, the
 // number of a control word, the data of "\binN", and the table of the
-// control words that the library looks for. The tokens, the skim and the
-// structure reader all take them from here.
+// control words that the library looks for, and the words by which it
+// reads where a document's last paragraph ends. The tokens, the skim, the
+// structure reader and the paragraph end all take them from here.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,16 @@
 
 namespace vandrix {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool IsLetter(int b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 constexpr bool IsDigit(int b) { return b >= '0' && b <= '9'; }
+// Text of nothing but blanks.
+constexpr bool IsBlankText(std::string_view text) {
+  for (char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
 // The bytes that end a run of text: a group's braces and a backslash.
 constexpr bool IsSpecial(char c) { return c == '{' || c == '}' || c == '\\'; }
 
@@ -178,5 +186,36 @@ inline const TWordRule *RuleAt(const char *p, std::size_t n) {
 constexpr std::int64_t BinaryDataOf(TWord word, std::int64_t number) {
   return word == TWord::Binary && number > 0 ? number : 0;
 }
+
+// The words by which the paragraph end (paragraph_end.h) reads the end of
+// the body. Words that only format what follows them; after the last
+// paragraph mark they leave it the last.
+constexpr std::string_view FormattingWords[] = {
+    "ab", "adjustright", "af", "afs", "ai", "alang", "aspalpha", "aspnum", "b", "cb", "cf", "cgrid",
+    "charrsid", "cs", "dbch", "ds", "expnd", "expndtw", "f", "faauto", "fcs", "fi", "fs", "hich", "highlight", "i",
+    "insrsid", "itap", "keep", "keepn", "kerning", "lang", "langfe", "langfenp", "langnp", "li", "lin",
+    "loch", "ltrch", "ltrpar", "ltrsect", "noproof", "nowidctlpar", "outlinelevel", "pararsid", "pard", "pardirnatural",
+    "partightenfactor", "plain", "qc", "qj", "ql", "qr", "ri", "rin", "rtlch", "rtlpar", "rtlsect", "s", "sa", "sb",
+    "sectd", "sectrsid", "sl", "slmult", "tx", "ul", "ulnone", "widctlpar",
+};
+
+// The first words of groups that hold none of the body's text: the tables
+// and the information of the header, headers and footers, the separators
+// of notes, index and contents entries.
+constexpr std::string_view ApartGroups[] = {
+    "aftncn", "aftnsep", "aftnsepc", "colortbl", "fonttbl", "footer", "footerf", "footerl", "footerr", "ftncn",
+    "ftnsep", "ftnsepc", "header", "headerf", "headerl", "headerr", "info", "listoverridetable", "listtable",
+    "revtbl", "stylesheet", "tc", "txe", "xe",
+};
+
+// The first words of groups that stand in the body's text as one thing
+// whose insides are not its text: a note's anchor, a picture, an object, a
+// shape or drawing and the result that stands for it, a field and its
+// result. After "\*" too ("{\*\shppict"): where one ends the body, its last
+// paragraph holds it and has not ended.
+constexpr std::string_view InlineGroups[] = {
+    "do", "field", "fldinst", "fldrslt", "footnote", "nonshppict", "object", "pict",
+    "result", "shp", "shpgrp", "shppict", "shprslt",
+};
 
 }  // namespace vandrix

@@ -107,13 +107,6 @@ void OnGroupEnd(TReader &r, const TToken &t) {
   PlaceGroupEnd(r.Places, r.Depth, t.Start);
 }
 
-bool IsBlankText(std::string_view text) {
-  for (char c : text) {
-    if (!IsBlank(c)) return false;
-  }
-  return true;
-}
-
 void OnText(TReader &r, const TToken &t) {
   PlaceText(r.Places, t);
   TGroup *g = Innermost(r);
@@ -381,7 +374,7 @@ TOldMargins ReadMargins(TByteFile &file, std::int64_t start) {
     if (t.Kind == TTokenKind::GroupStart) ++depth;
     if (t.Kind == TTokenKind::GroupEnd && --depth <= 0) break;
     if (depth != 1) continue;
-    if (t.Kind == TTokenKind::Text && t.Text.find_first_not_of(" \t\r\n") != std::string_view::npos) break;
+    if (t.Kind == TTokenKind::Text && !IsBlankText(t.Text)) break;
     if (t.Meaning == TWord::MarginLeft && t.Number >= 0) margins.Left = t.Number;
     if (t.Meaning == TWord::MarginTop && t.Number >= 0) margins.Top = t.Number;
   }
