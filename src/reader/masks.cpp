@@ -33,12 +33,10 @@ std::uint64_t SpecialMaskSse2(const char *p, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) std::uint64_t SpecialMaskAvx2(const char *p, std::size_t n) {
   if (n < 64) return SpecialMaskPlain(p, n);
-  const __m256i open = _mm256_set1_epi8('{'), close = _mm256_set1_epi8('}'), slash = _mm256_set1_epi8('\\');
   std::uint64_t mask = 0;
   for (int k = 0; k < 2; ++k) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * k));
-    __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, open), _mm256_cmpeq_epi8(v, close)),
-                                  _mm256_cmpeq_epi8(v, slash));
+    TSpecialLanes lanes = SpecialLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * k)));
+    __m256i hit = _mm256_or_si256(_mm256_or_si256(lanes.Open, lanes.Close), lanes.Backslash);
     mask |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << (32 * k);
   }
   return mask;

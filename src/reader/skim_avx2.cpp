@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "reader/masks.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VANDRIX_AVX2 __attribute__((target("avx2,popcnt")))
@@ -87,9 +89,10 @@ VANDRIX_AVX2 TBlock ReadBlock(const char *p) {
                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 2)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 3)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 4))};
-    block.Open |= Bits32(Equal(v[0], '{'), half);
-    block.Close |= Bits32(Equal(v[0], '}'), half);
-    block.Backslash |= Bits32(Equal(v[0], '\\'), half);
+    TSpecialLanes lanes = SpecialLanesAvx2(v[0]);
+    block.Open |= Bits32(lanes.Open, half);
+    block.Close |= Bits32(lanes.Close, half);
+    block.Backslash |= Bits32(lanes.Backslash, half);
     block.Picked |= Bits32(PickedWords(v), half);
   }
   return block;
