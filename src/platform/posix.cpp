@@ -5,6 +5,7 @@
 
 #include "platform/acl.h"
 #include "platform/errors.h"
+#include "platform/policy.h"
 
 #include <cerrno>
 #include <climits>
@@ -86,8 +87,7 @@ std::string HiddenName(unsigned attempt) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 16);
   }();
-  char name[40];
-  std::snprintf(name, sizeof name, ".vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
+  std::string name = policy::ScratchName(seed, attempt);
   seed += 104729ul;
   return name;
 }
@@ -403,7 +403,7 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
     // process that may read the file can take the lock, so one held past
     // the wait decides nothing: the document is opened without it.
     bool locked = false;
-    for (long pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
+    for (long pause = policy::FirstPause;; pause = policy::NextPause(pause)) {
       if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         locked = true;
         break;
@@ -468,7 +468,7 @@ int CreateScratch(const TPlace &target, FileHandle &file, std::string &scratch) 
 #endif
   if (fd < 0 && KeepsEveryName(dir)) return AccessDenied;  // a hidden name that could never go
   for (unsigned attempt = 0; fd < 0; ++attempt) {
-    if (attempt == 100) return FileExists;  // every name tried exists
+    if (attempt == policy::ScratchAttempts) return FileExists;  // every name tried exists
     named = HiddenName(attempt);
     fd = openat(dir, named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return ErrorNumber(errno, path);
@@ -727,14 +727,8 @@ int ProcessorCount() {
 
 namespace {
 
-struct TJobThread {
-  void (*Job)(void *, int);
-  void *Context;
-  int Index;
-};
-
 void *RunJobThread(void *argument) {
-  const TJobThread &t = *static_cast<const TJobThread *>(argument);
+  const policy::TJob &t = *static_cast<const policy::TJob *>(argument);
   t.Job(t.Context, t.Index);
   return nullptr;
 }
@@ -742,24 +736,10 @@ void *RunJobThread(void *argument) {
 }  // namespace
 
 void RunJobs(int count, void (*job)(void *context, int index), void *context) {
-  // Threads for the first jobs after the caller's; any job past them, or
-  // whose thread does not start, runs on the calling thread.
-  constexpr int Most = 64;
-  TJobThread jobs[Most];
-  pthread_t threads[Most];
-  bool started[Most] = {};
-  for (int k = 1; k < count && k < Most; ++k) {
-    jobs[k] = TJobThread{job, context, k};
-    started[k] = pthread_create(&threads[k], nullptr, RunJobThread, &jobs[k]) == 0;
-  }
-  if (count > 0) job(context, 0);
-  for (int k = 1; k < count; ++k) {
-    if (k < Most && started[k]) {
-      pthread_join(threads[k], nullptr);
-    } else {
-      job(context, k);
-    }
-  }
+  policy::RunJobsOn<pthread_t>(
+      count, job, context,
+      [](pthread_t &thread, policy::TJob &j) { return pthread_create(&thread, nullptr, RunJobThread, &j) == 0; },
+      [](pthread_t &thread) { pthread_join(thread, nullptr); });
 }
 
 void Fatal(int code, std::uint32_t address) {

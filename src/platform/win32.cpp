@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include "platform/errors.h"
+#include "platform/policy.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -246,7 +247,7 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
     // may only read can take it as well, so one held past the wait decides
     // nothing: the document is opened without it.
     bool locked = false;
-    for (DWORD pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
+    for (long pause = policy::FirstPause;; pause = policy::NextPause(pause)) {
       OVERLAPPED at = LockPlace();
       if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         locked = true;
@@ -255,7 +256,7 @@ int OpenLocked(const TPlace &place, int waitMilliseconds, FileHandle &file) {
       // A file system without locks leaves the document unlocked.
       if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) break;
       if (GetTickCount() - started >= static_cast<DWORD>(waitMilliseconds)) break;
-      Sleep(pause);
+      Sleep(static_cast<DWORD>(pause));
     }
     if (!locked || IsAt(FromHandle(handle), place)) {
       file = FromHandle(handle);
@@ -306,10 +307,8 @@ int CreateScratch(const TPlace &place, FileHandle &file, std::string &scratch) {
     attributes = existing & KeptAttributes;
   std::string prefix = DirectoryPrefix(target);
   unsigned long seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-  for (unsigned long attempt = 0; attempt < 100; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".vandrix-%08lx.tmp", (seed + attempt * 7919ul) & 0xFFFFFFFFul);
-    std::string candidate = prefix + name;
+  for (unsigned long attempt = 0; attempt < policy::ScratchAttempts; ++attempt) {
+    std::string candidate = prefix + policy::ScratchName(seed, attempt);
     // Others may read the file while it is written, but not write it. It
     // is read back when the items written to it are copied elsewhere.
     HANDLE handle = OpenByName(candidate, place.Utf8, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
@@ -471,14 +470,8 @@ int ProcessorCount() {
 
 namespace {
 
-struct TJobThread {
-  void (*Job)(void *, int);
-  void *Context;
-  int Index;
-};
-
 DWORD WINAPI RunJobThread(LPVOID argument) {
-  const TJobThread &t = *static_cast<const TJobThread *>(argument);
+  const policy::TJob &t = *static_cast<const policy::TJob *>(argument);
   t.Job(t.Context, t.Index);
   return 0;
 }
@@ -486,24 +479,16 @@ DWORD WINAPI RunJobThread(LPVOID argument) {
 }  // namespace
 
 void RunJobs(int count, void (*job)(void *context, int index), void *context) {
-  // Threads for the first jobs after the caller's; any job past them, or
-  // whose thread does not start, runs on the calling thread.
-  constexpr int Most = 64;
-  TJobThread jobs[Most];
-  HANDLE threads[Most] = {};
-  for (int k = 1; k < count && k < Most; ++k) {
-    jobs[k] = TJobThread{job, context, k};
-    threads[k] = CreateThread(nullptr, 0, RunJobThread, &jobs[k], 0, nullptr);
-  }
-  if (count > 0) job(context, 0);
-  for (int k = 1; k < count; ++k) {
-    if (k < Most && threads[k] != nullptr) {
-      WaitForSingleObject(threads[k], INFINITE);
-      CloseHandle(threads[k]);
-    } else {
-      job(context, k);
-    }
-  }
+  policy::RunJobsOn<HANDLE>(
+      count, job, context,
+      [](HANDLE &thread, policy::TJob &j) {
+        thread = CreateThread(nullptr, 0, RunJobThread, &j, 0, nullptr);
+        return thread != nullptr;
+      },
+      [](HANDLE &thread) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+      });
 }
 
 void Fatal(int code, std::uint32_t address) {
