@@ -1,14 +1,26 @@
 // What the two backends (posix.cpp, win32.cpp) decide alike, written once
-// over the primitives that each has: how long the lock's wait pauses
-// between tries, how a scratch file is named, and how jobs are shared among
-// threads. Included by the backends only; everything here is inline, in a
+// over the primitives that each has: how a document is opened, how long
+// the lock's wait pauses between tries, how a scratch file is named, and
+// how jobs are shared among threads. Included by the backends only; everything here is inline, in a
 // namespace of its own, so that it adds no function of the platform layer.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace vandrix::platform::policy {
+
+// OpenDocument: the place found, then the file there opened and locked;
+// where it cannot be, the place is let go. Inline in each backend, so that
+// its calls to its own FindPlace and OpenLocked stay inside it.
+inline int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
+  if (int error = FindPlace(path, utf8, place)) return error;
+  int error = OpenLocked(place, waitMilliseconds, file);
+  if (error != 0) ReleasePlace(place);
+  return error;
+}
 
 // The lock is tried again after a pause that doubles from 1 ms up to 50 ms,
 // until the wait (in milliseconds) has passed.

@@ -276,10 +276,7 @@ void ReleaseDocument(FileHandle file) {
 }
 
 int OpenDocument(const std::string &path, bool utf8, int waitMilliseconds, TPlace &place, FileHandle &file) {
-  if (int error = FindPlace(path, utf8, place)) return error;
-  int error = OpenLocked(place, waitMilliseconds, file);
-  if (error != 0) ReleasePlace(place);
-  return error;
+  return policy::OpenDocument(path, utf8, waitMilliseconds, place, file);
 }
 
 int OpenExisting(const std::string &path, bool forWriting, FileHandle &file, bool utf8) {
