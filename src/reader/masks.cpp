@@ -1,7 +1,7 @@
 #include "reader/masks.h"
 
-#include "reader/rtf_words.h"
 #include "platform/cpu.h"
+#include "reader/rtf_words.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
