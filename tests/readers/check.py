@@ -14,7 +14,7 @@ as it runs (readers.py holds what they share):
   them (in WORK/documents);
 - elements.py: every element of both formats as LibreOffice, AbiWord,
   pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
-  that the README quotes and checked against them (in WORK/elements);
+  that docs/readers.md quotes and checked against them (in WORK/elements);
 - new_page.py: Open with NewPage on letters whose last page has room, is
   full in either reader, or ends in a paragraph that never ends, alone or
   before a footnote: exactly one page more in LibreOffice and AbiWord, every
