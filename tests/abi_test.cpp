@@ -393,10 +393,17 @@ const Export Exports[] = {
        // The standard format writes the text twice, in the shape and in its
        // result, a paragraph framed where the shape is.
        int times = format == Standard ? 2 : 1;
+       // The classic format names what is set; the standard format sets
+       // every toggle in full (\b0 when off), the size (\fs24 when none)
+       // and the colour (\cf0 when none).
+       auto toggle = [&](const char *name, bool on) {
+         return format == Standard ? Promise{false, name, {on ? "" : "0"}} : Flag(name, on);
+       };
        std::vector<Promise> formatting = {
-           Flag("ul", U16(a[0]) != 0), Flag("b", U16(a[1]) != 0), Flag("i", U16(a[2]) != 0),
-           Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2), WordIf("fs", a[4] != 0, Sum32(a[4], a[4])),
-           WordIf("cf", a[5] != 0, a[5])};
+           toggle("ul", U16(a[0]) != 0), toggle("b", U16(a[1]) != 0), toggle("i", U16(a[2]) != 0),
+           Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2),
+           WordIf("fs", a[4] != 0 || format == Standard, a[4] != 0 ? Sum32(a[4], a[4]) : 24),
+           WordIf("cf", a[5] != 0 || format == Standard, a[5])};
        for (Promise &p : formatting) p.values.resize(p.values.size() * times, p.values.empty() ? "" : p.values[0]);
        bool standard = format == Standard;
        return Edges(left, top, right, bottom) + formatting +

@@ -171,6 +171,36 @@ public static class Vandrix
         return WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor, Left, Top, Width, Height, Text(FontName, documentEncoding), Text(BoxText, documentEncoding));
     }
 
+    /// <summary>Ordinal 17 (version 1.3). Appends a run of text with its own formatting
+    /// to the text box that the last WriteText of this document made, in both
+    /// formats. Underline, Bold, Italic, FontSize, TextColor and FontName as for
+    /// WriteText; a null FontName keeps the font of the run before. Text is read
+    /// as WriteText's BoxText is (SetTextEncoding). Each run sets all of its
+    /// formatting, so nothing of the run before it carries over. Returns 0, or
+    /// -1 with nothing added when no document is active or its last item is
+    /// not a text box (another item, or none, came after the last WriteText).
+    /// </summary>
+    [DllImport(Library, EntryPoint = "WriteTextRun", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int WriteTextRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, byte[] FontName, byte[] Text);
+    public static int WriteTextRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, string FontName, string Text)
+    {
+        return WriteTextRun(Underline, Bold, Italic, FontSize, TextColor, Text(FontName, documentEncoding), Text(Text, documentEncoding));
+    }
+
+    /// <summary>Ordinal 18 (version 1.3). As WriteTextRun, a run that is a link to Url
+    /// (a HYPERLINK field). Url is read as Text is; only the schemes http:,
+    /// https: and mailto: are taken (in any case), anything else returns -1 with
+    /// nothing added. Its quotes, backslashes, braces, spaces, control
+    /// characters and characters beyond ASCII are written percent-encoded (of
+    /// their UTF-8), so that the target cannot end the field.
+    /// </summary>
+    [DllImport(Library, EntryPoint = "WriteLinkRun", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int WriteLinkRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, byte[] FontName, byte[] Text, byte[] Url);
+    public static int WriteLinkRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, string FontName, string Text, string Url)
+    {
+        return WriteLinkRun(Underline, Bold, Italic, FontSize, TextColor, Text(FontName, documentEncoding), Text(Text, documentEncoding), Text(Url, documentEncoding));
+    }
+
     /// <summary>Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
     /// (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
     /// reader's default width. Returns 0.
