@@ -26,7 +26,7 @@ static const export_entry exports_table[] = {
     {NULL, 7, 6, 16},                {"WriteHorizLine", 8, 5, 32},   {"Save", 9, 0, 32},
     {"Open", 10, 6, 32},             {"getrgbcolorid", 11, 3, 32},   {"GetColorID", 12, 3, 16},
     {"Create", 13, 5, 32},           {"SetOutputFormat", 14, 1, 32}, {"SetTextEncoding", 15, 1, 32},
-    {"SetPageSize", 16, 2, 32},
+    {"SetPageSize", 16, 2, 32},      {"WriteTextRun", 17, 7, 32},    {"WriteLinkRun", 18, 8, 32},
 };
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 
