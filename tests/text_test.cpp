@@ -192,7 +192,9 @@ TEST_F(Encoding, NewDocumentNamesItsCodePage) {
     bool utf8 = c.encoding == 65001;
     std::string text = c.format == 1 ? (utf8 ? " \\u233\\par" : "\\dbch\\af0 \\u") : utf8 ? "\\uc0 \\u233" : "\xC3\xA9";
     EXPECT_NE(doc.find(text), std::string::npos) << doc;
-    if (c.format == 1) EXPECT_EQ(doc.find("{\\uc0{\\shp"), doc.find("{\\shp") - 5) << doc;
+    if (c.format == 1) {
+      EXPECT_EQ(doc.find("{\\uc0{\\shp"), doc.find("{\\shp") - 5) << doc;
+    }
   }
 }
 

@@ -56,8 +56,10 @@ bool AddTextRun(TDocument &doc, TTextRun run, std::optional<std::string_view> fo
   if (!doc.Active || !last.Open) return false;
   TItemList &items = doc.Items;
   std::uint64_t size = items.Size - last.Start;
-  // The box is the last item, written at the last content call, which
-  // spooled what stood before it: it is still in the buffer, whole.
+  // The box is the last item, and still in the buffer, whole: only a
+  // content call spools, before its own item, and the calls since the box
+  // were its runs, which spool nothing. The buffer grows for a box that
+  // its runs make larger than it (ReserveItem).
   if (size > items.Used) Fail(RoomOverrun);
   if (fontName) {
     run.Font = FindOrAddFont(doc, *fontName);
@@ -68,13 +70,11 @@ bool AddTextRun(TDocument &doc, TTextRun run, std::optional<std::string_view> fo
     run.Font = last.Runs.back().Font;
   }
   last.Runs.push_back(std::move(run));
-  // Taken out of the list and written again, with the same shape numbers;
-  // the items before it go to the spool meanwhile when the buffer is full.
+  // Taken out of the list and written again, with the same shape numbers.
   items.Used -= static_cast<std::size_t>(size);
   items.Size = last.Start;
   doc.LastShapeId = last.ShapeIdBefore;
   doc.LastShapeZ = last.ShapeZBefore;
-  SpoolWhenFull(doc);
   WriteLastBox(doc);
   return true;
 }

@@ -137,8 +137,8 @@ struct TTextRun {
 // where it starts in the item text. A box's runs can change all of it: the
 // first character beyond ASCII makes every character a \uN, the first
 // strong right-to-left character its paragraph right-to-left. It is the
-// last item, and so still in the item buffer: the items before it go to the
-// spool when it is taken out to be written again.
+// last item, and so still in the item buffer: a content call spools the
+// items before its own, never its own.
 struct TOpenTextBox {
   bool Open = false;
   std::uint64_t Start = 0;
