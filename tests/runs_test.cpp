@@ -89,7 +89,7 @@ const RunCase Cases[] = {
                  "\xD7\x94\xD7\x90\xD7\x9D \xD7\x96\xD7\x94 \xD7\xA2\xD7\x95\xD7\x91\xD7\x93?");
        EXPECT_EQ(WriteTextRun(0, 1, 0, 14, 0, "Arial", " (OK)"), 0);
        EXPECT_EQ(WriteTextRun(0, 0, 0, 14, 0, nullptr, " !"), 0);
-       WriteText(0, 0, 0, 0, 14, 0, 0, 1000, 2000, 8000, 900, nullptr, "Name: ");
+       WriteText(0, 0, 0, 0, 14, 0, 0, 1000, 2000, 8000, 900, "Arial", "Name: ");
        EXPECT_EQ(WriteTextRun(0, 0, 0, 14, 0, "Noto Sans Arabic", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"), 0);
        WriteText(0, 0, 0, 2, 0, 0, 0, 1000, 3000, 8000, 900, nullptr, "12 ");
        EXPECT_EQ(WriteTextRun(0, 0, 0, 0, 0, nullptr, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), 0);

@@ -1,5 +1,6 @@
 #include "text/host_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -227,6 +228,49 @@ void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) 
 
 // Whether a box's text is written whole as \uN: it has characters beyond
 // ASCII, and in a code page no RTF of its own, which must go in as it is.
+// The end of the control word or symbol at `at` (a backslash) of the host's
+// RTF: a word's letters, its parameter and the space that ends it; \'hh;
+// any other symbol's one character.
+std::size_t ControlEnd(std::string_view text, std::size_t at) {
+  auto letter = [&](std::size_t i) { return i < text.size() && (text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z'; };
+  std::size_t i = at + 1;
+  if (i >= text.size()) return i;  // a backslash that ends the text
+  if (!letter(i)) return text[i] == '\'' ? std::min(i + 3, text.size()) : i + 1;
+  while (letter(i)) ++i;
+  if (i < text.size() && text[i] == '-') ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+// A code page's RTF in a box written whole as \uN: its control words,
+// symbols and groups as they are, every character of its text a \uN
+// (AbiWord shows nothing right after a \uN that follows other text inside
+// a shape); its line ends, which are no text, dropped.
+template <typename Out>
+void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char c = text[at];
+    if (c == '\\') {
+      std::size_t end = ControlEnd(text, at);
+      out.Bytes(text.data() + at, end - at);
+      at = end;
+    } else if (c == '{' || c == '}') {
+      out.Byte(c);
+      ++at;
+    } else {
+      ++at;
+      std::uint32_t u = ToUnicode(host, static_cast<unsigned char>(c));
+      if (u == '\t') {
+        Literal(out, "\\tab ");
+      } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0)) {
+        Units(out, u, 0, TTextPlace::BoxRun);
+      }
+    }
+  }
+}
+
 // A run's text goes so in a box written whole as \uN when it holds no RTF
 // of its own.
 bool UnitsAllowed(std::string_view text, std::uint16_t host) {
@@ -242,6 +286,8 @@ void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextP
     BoxUnits(out, text, coding.Host, !coding.Standard);
   } else if (place == TTextPlace::BoxRun && UnitsAllowed(text, coding.Host)) {
     BoxUnits(out, text, coding.Host, false);
+  } else if (place == TTextPlace::BoxRun) {
+    CodePageUnits(out, text, coding.Host);
   } else if (coding.Host == Utf8) {
     Utf8Text(out, text, coding, place);
   } else {
@@ -353,7 +399,7 @@ std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encodi
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit) {
   TMeasuredText measured{text, coding, place};
-  if (place == TTextPlace::BoxRun && UnitsAllowed(text, coding.Host)) {
+  if (place == TTextPlace::BoxRun) {
     measured.AsItIs = text.empty();
   } else if (coding.Host == Utf8) {
     // A font name's ";" is written otherwise: only a box's text runs plain.

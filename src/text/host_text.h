@@ -55,8 +55,9 @@ struct TTextCoding {
 
 // Where a host's text goes: a text box's text; one run of a box whose text
 // is written whole as \uN (some run of it needs them, NeedsUnits), which
-// writes every character so where the run holds no RTF of its own, without
-// the classic format's "\uc0 " (its box says that once); the same text in
+// writes every character of its text so (a code page's RTF keeps its
+// control words and groups as they are), without the classic format's
+// "\uc0 " (its box says that once); the same text in
 // the shape's result (standard format); or a font name.
 enum class TTextPlace : std::uint8_t { BoxText, BoxRun, ResultText, FontName };
 
