@@ -33,7 +33,13 @@ constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + Propert
                                     TextFormattingRoom + Room("\\uc0 ") + Room(" \\par}}}");
 // A run after the first: its toggles, its font as \fN, and for a link the
 // field in one more group (AbiWord shows a box's field so).
-constexpr std::size_t RunRoom = RunTogglesRoom + Room("\\f ") + NumberRoom + Room("{}") + LinkRoom;
+char *PutRunWords(char *p, const TTextRun &run) {
+  p = PutRunToggles(p, run);
+  if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
+  *p++ = ' ';
+  return p;
+}
+constexpr std::size_t RunRoom = 2 * (RunTogglesRoom + Room("\\f ") + NumberRoom) + Room("{}") + LinkRoom;
 
 // A box's own text, alone, is written as it always was: its formatting's
 // words for what is set, then its text. The runs after it set everything in
@@ -63,11 +69,12 @@ void TextBox(TDocument &doc, const TTextBox &box) {
       p = PutHostText(p, texts[i]);
       continue;
     }
-    if (!run.Url.empty()) p = PutLinkStart(PutLiteral(p, "{"), run.Url);
-    p = PutRunToggles(p, run);
-    if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
-    p = PutHostText(PutLiteral(p, " "), texts[i]);
-    if (!run.Url.empty()) p = PutLiteral(PutLinkEnd(p), "}");
+    // A link: its words before its field, in the group around it, as well
+    // as in its result (standard_format.cpp says why).
+    bool link = !run.Url.empty();
+    if (link) p = PutLinkStart(PutRunWords(PutLiteral(p, "{"), run), run.Url);
+    p = PutHostText(PutRunWords(p, run), texts[i]);
+    if (link) p = PutLiteral(PutLinkEnd(p), "}");
   }
   CommitItem(doc, PutLiteral(p, " \\par}}}"));
 }

@@ -108,14 +108,17 @@ struct TBoxText {
 };
 
 // One place's runs: each run's words and text, a link's in its field. In
-// the shape a field stands in one more group: AbiWord shows the shape's
-// result as well when a field stands in its paragraph.
+// the shape a field stands in one more group, which the run's words begin
+// too: AbiWord shows the shape's result as well when a field stands in its
+// paragraph, and LibreOffice gives the field's result the size of the run
+// before it, in an opened document, unless the words stand before the field
+// as well as in its result.
 char *PutRuns(char *p, const TTextBox &box, const TBoxText &text, const std::vector<bool> &rightToLeft,
               bool inRightToLeft, bool inShape) {
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     const TTextRun &run = box.Runs[i];
     bool link = !run.Url.empty();
-    if (link && inShape) *p++ = '{';
+    if (link && inShape) p = PutRunWords(PutLiteral(p, "{"), run, rightToLeft[i], inRightToLeft);
     if (link) p = PutLinkStart(p, run.Url);
     p = PutHostText(PutRunWords(p, run, rightToLeft[i], inRightToLeft), text.Runs[i]);
     if (link) p = PutLinkEnd(p);
@@ -128,7 +131,7 @@ TBoxText MeasureBoxText(const TTextBox &box, const TTextCoding &coding, TTextPla
   TBoxText text;
   for (const TTextRun &run : box.Runs) {
     text.Runs.push_back(MeasureHostText(run.Text, coding, place));
-    text.Room = RoomSum(text.Room, RunWordsRoom, Room("{}") + LinkRoom, run.Url.size(), text.Runs.back().Room);
+    text.Room = RoomSum(text.Room, 2 * RunWordsRoom, Room("{}") + LinkRoom, run.Url.size(), text.Runs.back().Room);
   }
   return text;
 }
