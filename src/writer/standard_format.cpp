@@ -5,8 +5,9 @@
 // more in the shape's result for readers that skip drawing objects; a line is a
 // line shape, a picture is a picture frame with the picture in "pib". Each
 // shape gets its own \shplid and \shpz, in call order, above those that the
-// document already uses. Host text keeps its control words; its bytes at or
-// above 128 are written as \'hh.
+// document already uses. A text box's runs each set their formatting in
+// full and name their font for every script; host text keeps its control
+// words; its characters beyond ASCII are \uN (host_text.h).
 #include "writer/format.h"
 #include "text/code_pages.h"
 #include "writer/rtf_text.h"
