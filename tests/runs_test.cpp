@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "exports.h"
+#include "text/host_text.h"
 #include "support/files.h"
 #include "vandrix.h"
 
@@ -302,6 +304,64 @@ TEST(RunsSpooled, StayInTheBufferAfterTheItemsWentToTheSpool) {
   SetTextEncoding(1251);
   Doc = TDocument{};
   Next = TSettings{};
+}
+
+// A link's target: the schemes taken in any case, every byte that could end
+// the quotes, the field or its group percent-encoded, a code page's
+// characters as their UTF-8; nothing for any other scheme.
+TEST(LinkTargets, AreEncodedAndOnlyOfSafeSchemes) {
+  struct Case {
+    const char *url;
+    std::uint16_t encoding;
+    const char *target;  // null: refused
+  } cases[] = {
+      {"https://example.com/a?b=1&c=%41#d", Utf8, "https://example.com/a?b=1&c=%41#d"},
+      {"HTTP://x/", Utf8, "HTTP://x/"},
+      {"mailto:a@b.c?subject=Hi there", Utf8, "mailto:a@b.c?subject=Hi%20there"},
+      {"https://x/\"\\{}", Utf8, "https://x/%22%5C%7B%7D"},
+      {"https://x/\t\r\n\x7f", Utf8, "https://x/%09%0D%0A%7F"},
+      {"https://x/caf\xC3\xA9", Utf8, "https://x/caf%C3%A9"},
+      {"https://x/\xF1\xF7\xB8\xF2", 1251, "https://x/%D1%81%D1%87%D1%91%D1%82"},
+      {"javascript:alert(1)", Utf8, nullptr},
+      {"https//x", Utf8, nullptr},
+      {"\thttps://x", Utf8, nullptr},
+      {"http\x1a//x", Utf8, nullptr},
+      {"mailto", Utf8, nullptr},
+      {"", Utf8, nullptr},
+  };
+  for (const Case &c : cases) {
+    std::optional<std::string> got = LinkTarget(c.url, c.encoding);
+    if (c.target == nullptr) {
+      EXPECT_FALSE(got.has_value()) << c.url;
+    } else {
+      EXPECT_EQ(got.value_or("(refused)"), c.target) << c.url;
+    }
+  }
+}
+
+// A text's first strong character: letters of either direction; digits,
+// spaces and punctuation are none; a code page's RTF control words are no
+// text, its \'hh a character of the code page.
+TEST(Directions, AreThoseOfTheFirstStrongCharacter) {
+  struct Case {
+    const char *text;
+    std::uint16_t host;
+    TDirection direction;
+  } cases[] = {
+      {"", Utf8, TDirection::None},
+      {"12, 3.4 ?!", Utf8, TDirection::None},
+      {"Hello \xD7\xA9", Utf8, TDirection::LeftToRight},
+      {"12 \xD7\xA9\xD7\x9C", Utf8, TDirection::RightToLeft},
+      {"\xD8\xB3 abc", Utf8, TDirection::RightToLeft},
+      {"\xC3\xA9", Utf8, TDirection::LeftToRight},
+      {"\xE4\xB8\xAD", Utf8, TDirection::LeftToRight},
+      {"\xE2\x82\xAC 5", Utf8, TDirection::None},
+      {"\\b\\fs24 \xE0", 1255, TDirection::RightToLeft},
+      {"\\b \\'e0 x", 1255, TDirection::RightToLeft},
+      {"{\\i} \\'e0", 1252, TDirection::LeftToRight},
+      {"\\par\\tab 1", 1251, TDirection::None},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FirstStrongDirection(c.text, c.host), c.direction) << c.text;
 }
 
 }  // namespace
