@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "writer/fonts.h"
 #include "writer/header.h"
 #include "writer/spool.h"
-#include "writer/fonts.h"
 
 namespace vandrix {
 namespace {

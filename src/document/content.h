@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "writer/format.h"
 #include "model/document.h"
+#include "writer/format.h"
 
 namespace vandrix {
 

@@ -7,8 +7,8 @@
 #include "reader/import.h"
 #include "reader/paragraph_end.h"
 #include "reader/structure.h"
-#include "writer/format.h"
 #include "text/host_text.h"
+#include "writer/format.h"
 #include "writer/spool.h"
 
 namespace vandrix {

@@ -8,8 +8,8 @@
 // document already uses. A text box's runs each set their formatting in
 // full and name their font for every script; host text keeps its control
 // words; its characters beyond ASCII are \uN (host_text.h).
-#include "writer/format.h"
 #include "text/code_pages.h"
+#include "writer/format.h"
 #include "writer/rtf_text.h"
 
 #include <vector>

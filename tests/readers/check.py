@@ -14,7 +14,7 @@ as it runs (readers.py holds what they share):
   them (in WORK/documents);
 - elements.py: every element of both formats as LibreOffice, AbiWord,
   pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
-  that the README quotes and checked against them (in WORK/elements);
+  that docs/readers.md quotes and checked against them (in WORK/elements);
 - new_page.py: Open with NewPage on letters whose last page has room, is
   full in either reader, or ends in a paragraph that never ends, alone or
   before a footnote: exactly one page more in LibreOffice and AbiWord, every
@@ -26,8 +26,9 @@ as it runs (readers.py holds what they share):
 - runs.py: a text box's runs (bold, italic, underline, size, colour, font)
   and a link in it, in new and opened documents of both formats, as
   LibreOffice's ODT, AbiWord's PDF and HTML and pandoc's HTML carry them,
-  printed as a table and checked against the one it holds and the README's
-  (in WORK/runs; BUILD/tests/vandrix_runs is its host).
+  printed as a table and checked against the one it holds and that of
+  docs/runs-and-links.md (in WORK/runs; BUILD/tests/vandrix_runs is its
+  host).
 
 --record prints the tables and checks nothing of them. Every conversion by
 LibreOffice uses one profile of its own, in WORK, and every reader the

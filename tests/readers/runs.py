@@ -21,8 +21,8 @@ Each reader's output is read back for every run:
 A row says "yes" when every run shows that attribute as the host asked
 (the link: its target, percent-encoded as the library writes it, or as the
 reader decodes it for display), else "no". What each reader must show is
-EXPECTED, which the README's runs table repeats (checked too, cell by
-cell).
+EXPECTED, which the tables of docs/runs-and-links.md repeat (checked too,
+cell by cell).
 """
 
 import html
@@ -300,8 +300,9 @@ README_HEADER = "runs and links"
 
 
 def readme_tables(readme):
-    """The README's runs tables: (format, reader) -> row -> value. A table
-    begins with a line | runs and links: FORMAT | READER VERSION | ...."""
+    """The runs tables of docs/runs-and-links.md: (format, reader) -> row ->
+    value. A table begins with a line | runs and links: FORMAT | READER
+    VERSION | ...."""
     tables, form, readers = {}, None, []
     with open(readme, encoding="utf-8") as f:
         for line in f:
@@ -321,17 +322,17 @@ def readme_tables(readme):
 
 def check(checks, office, build, root, work, record=False):
     """Measures every cell with the host in BUILD, WORK made anew, prints the
-    table and checks it against EXPECTED, and the README's tables in ROOT
-    against EXPECTED."""
-    tables, differences = readme_tables(os.path.join(root, "README.md")), []
+    table and checks it against EXPECTED, and the tables of
+    docs/runs-and-links.md in ROOT against EXPECTED."""
+    tables, differences = readme_tables(os.path.join(root, "docs", "runs-and-links.md")), []
     for (form, reader), column in EXPECTED.items():
         for row, want in column.items():
             got = tables.get((form, reader), {}).get(row)
             if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: the README says {got or 'nothing'}, "
+                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/runs-and-links.md says {got or 'nothing'}, "
                                    f"runs.py {want}")
-    differences += [f"the README has a column {f} {r} that runs.py has not" for f, r in sorted(set(tables) - set(EXPECTED))]
-    end_table(checks, "the README's runs tables", len(ROWS) * len(EXPECTED), differences, record, "runs.py has them")
+    differences += [f"docs/runs-and-links.md has a column {f} {r} that runs.py has not" for f, r in sorted(set(tables) - set(EXPECTED))]
+    end_table(checks, "the runs tables of docs/runs-and-links.md", len(ROWS) * len(EXPECTED), differences, record, "runs.py has them")
 
     host = os.path.join(build, "tests", "vandrix_runs")
     letter_rtf = letter(office, os.path.join(work, "letter"),
@@ -365,4 +366,4 @@ def check(checks, office, build, root, work, record=False):
                 if got != want:
                     differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
             print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
-    end_table(checks, "the runs table", len(ROWS) * len(EXPECTED), differences, record, "the README says")
+    end_table(checks, "the runs table", len(ROWS) * len(EXPECTED), differences, record, "docs/runs-and-links.md says")
