@@ -34,7 +34,7 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 import zipfile
 
-from readers import abiword, end_table, letter, run
+from readers import Checks, abiword, end_table, letter, run
 
 FORMATS = {0: "classic", 1: "standard"}
 READERS = ("LibreOffice", "AbiWord", "pandoc")
@@ -320,11 +320,10 @@ def readme_tables(readme):
     return tables
 
 
-def check(checks, office, build, root, work, record=False):
-    """Measures every cell with the host in BUILD, WORK made anew, prints the
-    table and checks it against EXPECTED, and the tables of
-    docs/runs-and-links.md in ROOT against EXPECTED."""
-    tables, differences = readme_tables(os.path.join(root, "docs", "runs-and-links.md")), []
+def check_doc(checks, path, record):
+    """That the runs tables of PATH (docs/runs-and-links.md) are EXPECTED,
+    cell by cell."""
+    tables, differences = readme_tables(path), []
     for (form, reader), column in EXPECTED.items():
         for row, want in column.items():
             got = tables.get((form, reader), {}).get(row)
@@ -333,6 +332,13 @@ def check(checks, office, build, root, work, record=False):
                                    f"runs.py {want}")
     differences += [f"docs/runs-and-links.md has a column {f} {r} that runs.py has not" for f, r in sorted(set(tables) - set(EXPECTED))]
     end_table(checks, "the runs tables of docs/runs-and-links.md", len(ROWS) * len(EXPECTED), differences, record, "runs.py has them")
+
+
+def check(checks, office, build, root, work, record=False):
+    """Measures every cell with the host in BUILD, WORK made anew, prints the
+    table and checks it against EXPECTED, and the tables of
+    docs/runs-and-links.md in ROOT against EXPECTED."""
+    check_doc(checks, os.path.join(root, "docs", "runs-and-links.md"), record)
 
     host = os.path.join(build, "tests", "vandrix_runs")
     letter_rtf = letter(office, os.path.join(work, "letter"),
@@ -367,3 +373,12 @@ def check(checks, office, build, root, work, record=False):
                     differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
             print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
     end_table(checks, "the runs table", len(ROWS) * len(EXPECTED), differences, record, "docs/runs-and-links.md says")
+
+
+if __name__ == "__main__":
+    # The table check alone, with no reader: runs.py DOC checks that the
+    # runs tables of DOC (docs/runs-and-links.md) are EXPECTED.
+    import sys
+    alone = Checks()
+    check_doc(alone, sys.argv[1], False)
+    sys.exit(1 if alone.failed else 0)
