@@ -134,6 +134,30 @@ VANDRIX_API uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold,
                                             int32_t Height, const char *FontName,
                                             const char *BoxText);
 
+/* Ordinal 17 (version 1.3). Appends a run of text with its own formatting
+ * to the text box that the last WriteText of this document made, in both
+ * formats. Underline, Bold, Italic, FontSize, TextColor and FontName as for
+ * WriteText; a null FontName keeps the font of the run before. Text is read
+ * as WriteText's BoxText is (SetTextEncoding). Each run sets all of its
+ * formatting, so nothing of the run before it carries over. Returns 0, or
+ * -1 with nothing added when no document is active or its last item is
+ * not a text box (another item, or none, came after the last WriteText). */
+VANDRIX_API int32_t VANDRIX_CALL WriteTextRun(int32_t Underline, int32_t Bold,
+                                              int32_t Italic, int32_t FontSize,
+                                              int32_t TextColor, const char *FontName,
+                                              const char *Text);
+
+/* Ordinal 18 (version 1.3). As WriteTextRun, a run that is a link to Url
+ * (a HYPERLINK field). Url is read as Text is; only the schemes http:,
+ * https: and mailto: are taken (in any case), anything else returns -1 with
+ * nothing added. Its quotes, backslashes, braces, spaces, control
+ * characters and characters beyond ASCII are written percent-encoded (of
+ * their UTF-8), so that the target cannot end the field. */
+VANDRIX_API int32_t VANDRIX_CALL WriteLinkRun(int32_t Underline, int32_t Bold,
+                                              int32_t Italic, int32_t FontSize,
+                                              int32_t TextColor, const char *FontName,
+                                              const char *Text, const char *Url);
+
 /* Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
  * (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
  * reader's default width. Returns 0. */

@@ -9,7 +9,10 @@
 // whose handler is the fatal end, error 203 (out of memory, or any other
 // exception).
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "exports.h"
 #include "document/content.h"
@@ -41,6 +44,26 @@ std::uint16_t Low16(std::int32_t value) { return static_cast<std::uint16_t>(valu
 bool Flag(std::int32_t value) { return Low16(value) != 0; }
 std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// A run's formatting and text, as WriteText and the run exports take them.
+TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
+             std::int32_t textColor, const char *text) {
+  TTextRun run;
+  run.Underline = Flag(underline);
+  run.Bold = Flag(bold);
+  run.Italic = Flag(italic);
+  run.HasSize = fontSize != 0;
+  run.HalfPoints = Wrapped(fontSize, fontSize);
+  run.TextColor = textColor;
+  run.Text = HostString(text);
+  return run;
+}
+
+// A null font name names no font; an empty one is a font all the same.
+std::optional<std::string_view> FontNameOf(const char *name) {
+  if (name == nullptr) return std::nullopt;
+  return std::string_view(name);
 }
 
 }  // namespace
@@ -101,21 +124,29 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
                                            int32_t FontSize, int32_t TextColor, int32_t FillColor, int32_t Left,
                                            int32_t Top, int32_t Width, int32_t Height, const char *FontName,
                                            const char *BoxText) try {
-  TTextBox box;
-  box.Edges = {Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)};
-  box.FillColor = FillColor;
-  box.Alignment = Low16(Alignment);
-  box.Underline = Flag(Underline);
-  box.Bold = Flag(Bold);
-  box.Italic = Flag(Italic);
-  box.HasSize = FontSize != 0;
-  box.HalfPoints = Wrapped(FontSize, FontSize);
-  box.TextColor = TextColor;
-  box.Text = HostString(BoxText);
-  // A null font name names no font; an empty one is a font all the same.
-  box.HasFont = FontName != nullptr;
-  AddTextBox(Doc, box, HostString(FontName));
+  TEdges edges{Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)};
+  AddTextBox(Doc, edges, FillColor, Low16(Alignment), Run(Underline, Bold, Italic, FontSize, TextColor, BoxText),
+             FontNameOf(FontName));
   return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL WriteTextRun(int32_t Underline, int32_t Bold, int32_t Italic, int32_t FontSize,
+                                             int32_t TextColor, const char *FontName, const char *Text) try {
+  return AddTextRun(Doc, Run(Underline, Bold, Italic, FontSize, TextColor, Text), FontNameOf(FontName)) ? 0 : -1;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
+extern "C" int32_t VANDRIX_CALL WriteLinkRun(int32_t Underline, int32_t Bold, int32_t Italic, int32_t FontSize,
+                                             int32_t TextColor, const char *FontName, const char *Text,
+                                             const char *Url) try {
+  std::optional<std::string> target = LinkTarget(HostString(Url), Doc.Encoding);
+  if (!target) return -1;
+  TTextRun run = Run(Underline, Bold, Italic, FontSize, TextColor, Text);
+  run.Url = std::move(*target);
+  return AddTextRun(Doc, std::move(run), FontNameOf(FontName)) ? 0 : -1;
 } catch (...) {
   Fail(OutOfMemory);
 }

@@ -138,7 +138,7 @@ TEST(CountedRooms, AreTheSumOfThePiecesUpToTheLimit) {
   Literal(count, "\\page");
   count.Number(0);
   count.Host(cyrillic);
-  EXPECT_EQ(count.Size, 5 + NumberRoom + CyrillicBox(2));
+  EXPECT_EQ(count.Size, 5 + NumberRoom + cyrillic.Room);
 
   char digits[NumberRoom + 1] = {};
   TPut put{digits};

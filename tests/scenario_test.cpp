@@ -15,7 +15,7 @@ namespace {
 
 const vandrix_api Library = {Create,         Open,          Save,       WritePage, WriteText,  WriteRect,
                              WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
-                             SetOutputFormat, SetTextEncoding, SetPageSize};
+                             SetOutputFormat, SetTextEncoding, SetPageSize, WriteTextRun, WriteLinkRun};
 
 class Scenario : public ::testing::TestWithParam<vandrix_scenario> {};
 

@@ -50,67 +50,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"Empty", Utf8, 1251, true, "", "", ""},
         TextCase{"English", Utf8, 1251, true, "Hello, world", "Hello, world", "Hello, world"},
-        TextCase{"French", Utf8, 1252, true, "d\xC3\xA9j\xC3\xA0 vu", "\\uc0 \\u100\\u233\\u106\\u224\\u32\\u118\\u117",
+        TextCase{"French", Utf8, 1252, true, "d\xC3\xA9j\xC3\xA0 vu", "\\u100\\u233\\u106\\u224\\u32\\u118\\u117",
                  "d\\uc1\\u233\\'e9j\\u224\\'e0 vu"},
         TextCase{"German", Utf8, 1252, false, "Stra\xC3\x9F" "e \xC3\xBC" "ber", "\\uc0 \\u83\\u116\\u114\\u97\\u223\\u101\\u32\\u252\\u98\\u101\\u114",
                  "Stra\\uc1\\u223\\'dfe \\u252\\'fcber"},
-        TextCase{"Polish", Utf8, 1250, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\\uc0 \\u321\\u243\\u100\\u378",
+        TextCase{"Polish", Utf8, 1250, true, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\\u321\\u243\\u100\\u378",
                  "\\uc1\\u321\\'a3\\u243\\'f3d\\u378\\'9f"},
-        TextCase{"PolishInA1251Document", Utf8, 1251, true, "\xC5\x81" "d\xC5\xBA", "\\uc0 \\u321\\u100\\u378",
+        TextCase{"PolishInA1251Document", Utf8, 1251, true, "\xC5\x81" "d\xC5\xBA", "\\u321\\u100\\u378",
                  "\\uc1\\u321?d\\u378?"},
-        TextCase{"Turkish", Utf8, 1254, true, "\xC4\xB0stanbul \xC4\x9F", "\\uc0 \\u304\\u115\\u116\\u97\\u110\\u98\\u117\\u108\\u32\\u287",
+        TextCase{"Turkish", Utf8, 1254, true, "\xC4\xB0stanbul \xC4\x9F", "\\u304\\u115\\u116\\u97\\u110\\u98\\u117\\u108\\u32\\u287",
                  "\\uc1\\u304\\'ddstanbul \\u287\\'f0"},
-        TextCase{"Greek", Utf8, 1251, true, "\xCE\xB1\xCE\xB2\xCE\xB3", "\\uc0 \\u945\\u946\\u947",
+        TextCase{"Greek", Utf8, 1251, true, "\xCE\xB1\xCE\xB2\xCE\xB3", "\\u945\\u946\\u947",
                  "\\uc1\\u945?\\u946?\\u947?"},
-        TextCase{"Cyrillic", Utf8, 1251, true, "\xD0\x9F\xD1\x80\xD0\xB8", "\\uc0 \\u1055\\u1088\\u1080",
+        TextCase{"Cyrillic", Utf8, 1251, true, "\xD0\x9F\xD1\x80\xD0\xB8", "\\u1055\\u1088\\u1080",
                  "\\uc1\\u1055\\'cf\\u1088\\'f0\\u1080\\'e8"},
-        TextCase{"Hebrew", Utf8, 1255, true, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\\uc0 \\u1513\\u1500\\u1493\\u1501",
+        TextCase{"Hebrew", Utf8, 1255, true, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\\u1513\\u1500\\u1493\\u1501",
                  "\\uc1\\u1513\\'f9\\u1500\\'ec\\u1493\\'e5\\u1501\\'ed"},
-        TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\\uc0 \\u1587\\u1604\\u1575\\u1605",
+        TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\\u1587\\u1604\\u1575\\u1605",
                  "\\uc1\\u1587\\'d3\\u1604\\'e1\\u1575\\'c7\\u1605\\'e3"},
         // Past U+7FFF a code unit is negative, as the RTF format counts it.
-        TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "\\uc0 \\u20013\\u25991",
+        TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "\\u20013\\u25991",
                  "\\uc1\\u20013?\\u25991?"},
         TextCase{"Japanese", Utf8, 1251, true, "\xE3\x81\x8B\xE3\x83\x8A\xEF\xBD\xB1",
-                 "\\uc0 \\u12363\\u12490\\u-143", "\\uc1\\u12363?\\u12490?\\u-143?"},
+                 "\\u12363\\u12490\\u-143", "\\uc1\\u12363?\\u12490?\\u-143?"},
         // Past U+FFFF, a surrogate pair.
-        TextCase{"Emoji", Utf8, 1251, true, "ok \xF0\x9F\x98\x80!", "\\uc0 \\u111\\u107\\u32\\u-10179\\u-8704\\u33",
+        TextCase{"Emoji", Utf8, 1251, true, "ok \xF0\x9F\x98\x80!", "\\u111\\u107\\u32\\u-10179\\u-8704\\u33",
                  "ok \\uc1\\u-10179?\\u-8704?!"},
         TextCase{"SpecialCharacters", Utf8, 1251, true, "a\\b{c}d;", "a\\\\b\\{c\\}d;", "a\\\\b\\{c\\}d\\'3b"},
         TextCase{"TabsAndLineFeeds", Utf8, 1251, true, "a\tb\nc\r\nd\re\x01" "f\x7F" "g",
                  "a\\tab b\\line c\\line def" "g", "a\\tab b\\line c\\line def" "g"},
         // Beside characters beyond ASCII, a box's whole text is \uN.
         TextCase{"SpecialCharactersAmongOthers", Utf8, 1251, true, "\xC3\xA9\\{\n\tx\r\x01",
-                 "\\uc0 \\u233\\u92\\u123\\line \\tab \\u120", "\\uc1\\u233?\\\\\\{\\line \\tab x"},
+                 "\\u233\\u92\\u123\\line \\tab \\u120", "\\uc1\\u233?\\\\\\{\\line \\tab x"},
         TextCase{"ControlWordsAreText", Utf8, 1251, false, "\\b bold", "\\\\b bold", "\\\\b bold"},
         // One U+FFFD for each ill-formed part, never a read past the text.
-        TextCase{"StrayContinuation", Utf8, 1251, true, "a" + Invalid[0] + "b", "\\uc0 \\u97\\u-3\\u98", "a\\uc1\\u-3?b"},
-        TextCase{"Overlong", Utf8, 1251, true, Invalid[1] + Invalid[2], "\\uc0 \\u-3\\u-3\\u-3\\u-3\\u-3",
+        TextCase{"StrayContinuation", Utf8, 1251, true, "a" + Invalid[0] + "b", "\\u97\\u-3\\u98", "a\\uc1\\u-3?b"},
+        TextCase{"Overlong", Utf8, 1251, true, Invalid[1] + Invalid[2], "\\u-3\\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?"},
-        TextCase{"Surrogate", Utf8, 1251, true, Invalid[3], "\\uc0 \\u-3\\u-3\\u-3", "\\uc1\\u-3?\\u-3?\\u-3?"},
-        TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "\\uc0 \\u-3\\u-3\\u-3\\u-3",
+        TextCase{"Surrogate", Utf8, 1251, true, Invalid[3], "\\u-3\\u-3\\u-3", "\\uc1\\u-3?\\u-3?\\u-3?"},
+        TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "\\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?"},
-        TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\uc0 \\u120\\u-3", "x\\uc1\\u-3?"},
-        TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\uc0 \\u-3\\u121", "\\uc1\\u-3?y"},
+        TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\u120\\u-3", "x\\uc1\\u-3?"},
+        TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\u-3\\u121", "\\uc1\\u-3?y"},
         // 8-bit text in the document's own code page: the classic format
         // copies it; the standard format writes it as the characters, whole
         // where the text holds no RTF of its own, else in runs among it.
         TextCase{"CodePageClassic", 1251, 1251, false, "\xCF\xF0\xE8 {\\b x}", "\xCF\xF0\xE8 {\\b x}",
                  "\xCF\xF0\xE8 {\\b x}"},
-        TextCase{"CodePageStandard", 1251, 1251, true, "\xCF\xF0\xE8 \\'e9", "{\\uc0\\u1055\\u1088\\u1080} \\'e9",
+        TextCase{"CodePageStandard", 1251, 1251, true, "\xCF\xF0\xE8 \\'e9", "\\u1055\\u1088\\u1080 \\'e9",
                  "\\'cf\\'f0\\'e8 \\'e9"},
-        TextCase{"UndefinedByteStandard", 1251, 1251, true, "\x98\xC0", "\\uc0 \\u-3\\u1040", "\\'98\\'c0"},
-        TextCase{"Greek1253Standard", 1253, 1253, true, "\xE1\xE2", "\\uc0 \\u945\\u946", "\\'e1\\'e2"},
+        TextCase{"UndefinedByteStandard", 1251, 1251, true, "\x98\xC0", "\\u-3\\u1040", "\\'98\\'c0"},
+        TextCase{"Greek1253Standard", 1253, 1253, true, "\xE1\xE2", "\\u945\\u946", "\\'e1\\'e2"},
         // 8-bit text of another code page than the document's: the same
         // characters, in either format.
         TextCase{"Cp1251IntoA1252Document", 1251, 1252, false, "\xCF\xF0 \\b caf", "{\\uc0\\u1055\\u1088} \\b caf",
                  "\\uc1\\u1055?\\u1088? \\b caf"},
-        TextCase{"Cp1252IntoA1250Document", 1252, 1250, true, "\xE9t\xE9", "\\uc0 \\u233\\u116\\u233",
+        TextCase{"Cp1252IntoA1250Document", 1252, 1250, true, "\xE9t\xE9", "\\u233\\u116\\u233",
                  "\\uc1\\u233\\'e9t\\u233\\'e9"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 // A box's text once more, in the standard format's shape result: the same
-// characters, in {\uc1 runs whose \uN each have a byte after them, never
+// characters, each \uN with a byte after it (\'3f for "?", which pandoc
+// misreads), after the one \uc1 that the result says, never
 // whole as \uN (unrtf takes the byte after a \uN as skipped whatever \uc
 // says, and AbiWord, which wants the whole form, passes over the result).
 struct ResultCase {
@@ -138,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResultText,
     ::testing::Values(
         ResultCase{"English", Utf8, 1251, "Hello; world", "Hello; world"},
-        ResultCase{"French", Utf8, 1252, "d\xC3\xA9j\xC3\xA0 vu", "d{\\uc1\\u233\\'e9}j{\\uc1\\u224\\'e0} vu"},
-        ResultCase{"CyrillicInUtf8", Utf8, 1251, "\xD0\x9F\xD1\x80 x", "{\\uc1\\u1055\\'cf\\u1088\\'f0} x"},
-        ResultCase{"Emoji", Utf8, 1251, "ok \xF0\x9F\x98\x80\n", "ok {\\uc1\\u-10179?\\u-8704?}\\line "},
-        ResultCase{"SpecialCharacters", Utf8, 1251, "a\\{\xCE\xB1}", "a\\\\\\{{\\uc1\\u945?}\\}"},
-        ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "{\\uc1\\u1055\\'cf\\u1088\\'f0} {\\b x}"},
-        ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "{\\uc1\\u1055\\'cf\\u1088\\'f0}"}),
+        ResultCase{"French", Utf8, 1252, "d\xC3\xA9j\xC3\xA0 vu", "d\\u233\\'e9j\\u224\\'e0 vu"},
+        ResultCase{"CyrillicInUtf8", Utf8, 1251, "\xD0\x9F\xD1\x80 x", "\\u1055\\'cf\\u1088\\'f0 x"},
+        ResultCase{"Emoji", Utf8, 1251, "ok \xF0\x9F\x98\x80\n", "ok \\u-10179\\'3f\\u-8704\\'3f\\line "},
+        ResultCase{"SpecialCharacters", Utf8, 1251, "a\\{\xCE\xB1}", "a\\\\\\{\\u945\\'3f\\}"},
+        ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "\\u1055\\'cf\\u1088\\'f0 {\\b x}"},
+        ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "\\u1055\\'cf\\u1088\\'f0"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 class Encoding : public ::testing::Test {
@@ -186,9 +187,14 @@ TEST_F(Encoding, NewDocumentNamesItsCodePage) {
     std::string doc = ReadFile("doc.rtf");
     EXPECT_EQ(doc.substr(0, std::string(c.header).size()), c.header) << c.encoding;
     EXPECT_NE(doc.find(c.font), std::string::npos) << c.encoding << ": " << doc;
-    // The text: in UTF-8 one character, else two bytes of the code page.
+    // The text: in UTF-8 one character, else two bytes of the code page;
+    // in the standard format the shape in a group that sets \uc0.
     bool utf8 = c.encoding == 65001;
-    EXPECT_NE(doc.find(utf8 ? "\\uc0 \\u233" : c.format == 1 ? "\\uc0 \\u" : "\xC3\xA9"), std::string::npos) << doc;
+    std::string text = c.format == 1 ? (utf8 ? " \\u233\\par" : "\\dbch\\af0 \\u") : utf8 ? "\\uc0 \\u233" : "\xC3\xA9";
+    EXPECT_NE(doc.find(text), std::string::npos) << doc;
+    if (c.format == 1) {
+      EXPECT_EQ(doc.find("{\\uc0{\\shp"), doc.find("{\\shp") - 5) << doc;
+    }
   }
 }
 

@@ -112,7 +112,7 @@ public static class Vandrix
     }
     public static int Create(string FileName, int MarginLeft, int MarginRight, int MarginTop, int MarginBottom)
     {
-        return Create(FileText(FileName, chosenEncoding), MarginLeft, MarginRight, MarginTop, MarginBottom);
+        return Create(Vandrix.FileText(FileName, chosenEncoding), MarginLeft, MarginRight, MarginTop, MarginBottom);
     }
 
     /// <summary>Ordinal 10. Makes the existing RTF file FileName the document, to be
@@ -134,7 +134,7 @@ public static class Vandrix
     }
     public static int Open(string FileName, int Unused1, int Unused2, int Unused3, int Unused4, int NewPage)
     {
-        return Open(FileText(FileName, chosenEncoding), Unused1, Unused2, Unused3, Unused4, NewPage);
+        return Open(Vandrix.FileText(FileName, chosenEncoding), Unused1, Unused2, Unused3, Unused4, NewPage);
     }
 
     /// <summary>Ordinal 9. Writes the active document and ends it. A new document is
@@ -168,7 +168,37 @@ public static class Vandrix
     public static extern ushort WriteText(int Underline, int Bold, int Italic, int Alignment, int FontSize, int TextColor, int FillColor, int Left, int Top, int Width, int Height, byte[] FontName, byte[] BoxText);
     public static ushort WriteText(int Underline, int Bold, int Italic, int Alignment, int FontSize, int TextColor, int FillColor, int Left, int Top, int Width, int Height, string FontName, string BoxText)
     {
-        return WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor, Left, Top, Width, Height, Text(FontName, documentEncoding), Text(BoxText, documentEncoding));
+        return WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor, Left, Top, Width, Height, Vandrix.Text(FontName, documentEncoding), Vandrix.Text(BoxText, documentEncoding));
+    }
+
+    /// <summary>Ordinal 17 (version 1.3). Appends a run of text with its own formatting
+    /// to the text box that the last WriteText of this document made, in both
+    /// formats. Underline, Bold, Italic, FontSize, TextColor and FontName as for
+    /// WriteText; a null FontName keeps the font of the run before. Text is read
+    /// as WriteText's BoxText is (SetTextEncoding). Each run sets all of its
+    /// formatting, so nothing of the run before it carries over. Returns 0, or
+    /// -1 with nothing added when no document is active or its last item is
+    /// not a text box (another item, or none, came after the last WriteText).
+    /// </summary>
+    [DllImport(Library, EntryPoint = "WriteTextRun", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int WriteTextRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, byte[] FontName, byte[] Text);
+    public static int WriteTextRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, string FontName, string Text)
+    {
+        return WriteTextRun(Underline, Bold, Italic, FontSize, TextColor, Vandrix.Text(FontName, documentEncoding), Vandrix.Text(Text, documentEncoding));
+    }
+
+    /// <summary>Ordinal 18 (version 1.3). As WriteTextRun, a run that is a link to Url
+    /// (a HYPERLINK field). Url is read as Text is; only the schemes http:,
+    /// https: and mailto: are taken (in any case), anything else returns -1 with
+    /// nothing added. Its quotes, backslashes, braces, spaces, control
+    /// characters and characters beyond ASCII are written percent-encoded (of
+    /// their UTF-8), so that the target cannot end the field.
+    /// </summary>
+    [DllImport(Library, EntryPoint = "WriteLinkRun", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int WriteLinkRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, byte[] FontName, byte[] Text, byte[] Url);
+    public static int WriteLinkRun(int Underline, int Bold, int Italic, int FontSize, int TextColor, string FontName, string Text, string Url)
+    {
+        return WriteLinkRun(Underline, Bold, Italic, FontSize, TextColor, Vandrix.Text(FontName, documentEncoding), Vandrix.Text(Text, documentEncoding), Vandrix.Text(Url, documentEncoding));
     }
 
     /// <summary>Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
@@ -202,7 +232,7 @@ public static class Vandrix
     public static extern ushort WriteImage(int Left, int Top, int Width, int Height, byte[] PictureFile, int Kind);
     public static ushort WriteImage(int Left, int Top, int Width, int Height, string PictureFile, int Kind)
     {
-        return WriteImage(Left, Top, Width, Height, FileText(PictureFile, documentEncoding), Kind);
+        return WriteImage(Left, Top, Width, Height, Vandrix.FileText(PictureFile, documentEncoding), Kind);
     }
 
     /// <summary>Ordinal 1. Does nothing; metafiles are placed with WriteImage.

@@ -106,6 +106,26 @@ function WritePage: Int32;
 function WriteText(Underline: Int32; Bold: Int32; Italic: Int32; Alignment: Int32; FontSize: Int32; TextColor: Int32; FillColor: Int32; Left: Int32; Top: Int32; Width: Int32; Height: Int32; FontName: PAnsiChar; BoxText: PAnsiChar): UInt16;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteText';
 
+// Ordinal 17 (version 1.3). Appends a run of text with its own formatting
+// to the text box that the last WriteText of this document made, in both
+// formats. Underline, Bold, Italic, FontSize, TextColor and FontName as for
+// WriteText; a null FontName keeps the font of the run before. Text is read
+// as WriteText's BoxText is (SetTextEncoding). Each run sets all of its
+// formatting, so nothing of the run before it carries over. Returns 0, or
+// -1 with nothing added when no document is active or its last item is
+// not a text box (another item, or none, came after the last WriteText).
+function WriteTextRun(Underline: Int32; Bold: Int32; Italic: Int32; FontSize: Int32; TextColor: Int32; FontName: PAnsiChar; Text: PAnsiChar): Int32;
+  {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteTextRun';
+
+// Ordinal 18 (version 1.3). As WriteTextRun, a run that is a link to Url
+// (a HYPERLINK field). Url is read as Text is; only the schemes http:,
+// https: and mailto: are taken (in any case), anything else returns -1 with
+// nothing added. Its quotes, backslashes, braces, spaces, control
+// characters and characters beyond ASCII are written percent-encoded (of
+// their UTF-8), so that the target cannot end the field.
+function WriteLinkRun(Underline: Int32; Bold: Int32; Italic: Int32; FontSize: Int32; TextColor: Int32; FontName: PAnsiChar; Text: PAnsiChar; Url: PAnsiChar): Int32;
+  {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'WriteLinkRun';
+
 // Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
 // (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
 // reader's default width. Returns 0.

@@ -37,6 +37,8 @@ Public Const VandrixVersionPatch As Long = 0
     Public Declare PtrSafe Function Save Lib "vandrix.dll" () As Long
     Public Declare PtrSafe Function WritePage Lib "vandrix.dll" () As Long
     Public Declare PtrSafe Function WriteText Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal Alignment As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FillColor As Long, ByVal Left As Long, ByVal Top As Long, ByVal Width As Long, ByVal Height As Long, ByVal FontName As String, ByVal BoxText As String) As Integer
+    Public Declare PtrSafe Function WriteTextRun Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FontName As String, ByVal Text As String) As Long
+    Public Declare PtrSafe Function WriteLinkRun Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FontName As String, ByVal Text As String, ByVal Url As String) As Long
     Public Declare PtrSafe Function WriteRect Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Width As Long, ByVal Height As Long, ByVal LineColor As Long, ByVal FillColor As Long, ByVal LineWidth As Long) As Integer
     Public Declare PtrSafe Function WriteHorizLine Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Length As Long, ByVal LineColor As Long, ByVal LineWidth As Long) As Long
     Public Declare PtrSafe Function WriteVertLine Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Length As Long, ByVal LineColor As Long, ByVal LineWidth As Long) As Long
@@ -53,6 +55,8 @@ Public Const VandrixVersionPatch As Long = 0
     Public Declare Function Save Lib "vandrix.dll" () As Long
     Public Declare Function WritePage Lib "vandrix.dll" () As Long
     Public Declare Function WriteText Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal Alignment As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FillColor As Long, ByVal Left As Long, ByVal Top As Long, ByVal Width As Long, ByVal Height As Long, ByVal FontName As String, ByVal BoxText As String) As Integer
+    Public Declare Function WriteTextRun Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FontName As String, ByVal Text As String) As Long
+    Public Declare Function WriteLinkRun Lib "vandrix.dll" (ByVal Underline As Long, ByVal Bold As Long, ByVal Italic As Long, ByVal FontSize As Long, ByVal TextColor As Long, ByVal FontName As String, ByVal Text As String, ByVal Url As String) As Long
     Public Declare Function WriteRect Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Width As Long, ByVal Height As Long, ByVal LineColor As Long, ByVal FillColor As Long, ByVal LineWidth As Long) As Integer
     Public Declare Function WriteHorizLine Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Length As Long, ByVal LineColor As Long, ByVal LineWidth As Long) As Long
     Public Declare Function WriteVertLine Lib "vandrix.dll" (ByVal Left As Long, ByVal Top As Long, ByVal Length As Long, ByVal LineColor As Long, ByVal LineWidth As Long) As Long

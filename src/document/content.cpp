@@ -4,7 +4,9 @@
 // header as it stands then.
 #include "document/content.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "writer/fonts.h"
 #include "writer/header.h"
@@ -22,25 +24,75 @@ void SpoolWhenFull(TDocument &doc) {
   SpoolItems(doc, SpoolToMake(doc) ? DocumentHeader(doc) : std::string());
 }
 
-}  // namespace
-
-void AddTextBox(TDocument &doc, TTextBox box, std::string_view fontName) {
-  SpoolWhenFull(doc);
-  if (box.HasFont) box.Font = FindOrAddFont(doc, fontName);
+// The last text box, from what it was written from.
+void WriteLastBox(TDocument &doc) {
+  const TOpenTextBox &last = doc.LastBox;
+  TTextBox box{{last.Left, last.Top, last.Right, last.Bottom}, last.FillColor, last.Alignment, last.Runs};
   FormatOf(doc).TextBox(doc, box);
 }
 
+// Every other item ends the last text box's runs.
+void CloseLastBox(TDocument &doc) {
+  doc.LastBox.Open = false;
+  doc.LastBox.Runs = {};
+}
+
+}  // namespace
+
+void AddTextBox(TDocument &doc, const TEdges &edges, std::int32_t fillColor, std::uint16_t alignment, TTextRun run,
+                std::optional<std::string_view> fontName) {
+  SpoolWhenFull(doc);
+  if (fontName) run.Font = FindOrAddFont(doc, *fontName);
+  run.HasFont = fontName.has_value();
+  TOpenTextBox &last = doc.LastBox;
+  last = TOpenTextBox{true, doc.Items.Size, edges.Left, edges.Top, edges.Right, edges.Bottom, fillColor, alignment, {},
+                      doc.LastShapeId, doc.LastShapeZ};
+  last.Runs.push_back(std::move(run));
+  WriteLastBox(doc);
+}
+
+bool AddTextRun(TDocument &doc, TTextRun run, std::optional<std::string_view> fontName) {
+  TOpenTextBox &last = doc.LastBox;
+  if (!doc.Active || !last.Open) return false;
+  TItemList &items = doc.Items;
+  std::uint64_t size = items.Size - last.Start;
+  // The box is the last item, and still in the buffer, whole: only a
+  // content call spools, before its own item, and the calls since the box
+  // were its runs, which spool nothing. The buffer grows for a box that
+  // its runs make larger than it (ReserveItem).
+  if (size > items.Used) Fail(RoomOverrun);
+  if (fontName) {
+    run.Font = FindOrAddFont(doc, *fontName);
+    run.HasFont = true;
+  } else {
+    // No font named: the run keeps the font of the run before it.
+    run.HasFont = last.Runs.back().HasFont;
+    run.Font = last.Runs.back().Font;
+  }
+  last.Runs.push_back(std::move(run));
+  // Taken out of the list and written again, with the same shape numbers.
+  items.Used -= static_cast<std::size_t>(size);
+  items.Size = last.Start;
+  doc.LastShapeId = last.ShapeIdBefore;
+  doc.LastShapeZ = last.ShapeZBefore;
+  WriteLastBox(doc);
+  return true;
+}
+
 void AddRectangle(TDocument &doc, const TRectangle &rectangle) {
+  CloseLastBox(doc);
   SpoolWhenFull(doc);
   FormatOf(doc).Rectangle(doc, rectangle);
 }
 
 void AddLine(TDocument &doc, const TLine &line) {
+  CloseLastBox(doc);
   SpoolWhenFull(doc);
   FormatOf(doc).Line(doc, line);
 }
 
 void AddPicture(TDocument &doc, const TPicture &picture) {
+  CloseLastBox(doc);
   SpoolWhenFull(doc);
   // The file is read at Save: a relative name is made full now, as the
   // document's is, so that it means the file it meant at the call even
@@ -52,6 +104,7 @@ void AddPicture(TDocument &doc, const TPicture &picture) {
 }
 
 void AddPageBreak(TDocument &doc) {
+  CloseLastBox(doc);
   SpoolWhenFull(doc);
   FormatOf(doc).PageBreak(doc);
 }

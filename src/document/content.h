@@ -1,6 +1,7 @@
 // The content calls: each adds one item to the document, in its format.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "model/document.h"
@@ -8,9 +9,16 @@
 
 namespace vandrix {
 
-// A text box; its font (when box.HasFont) is registered first, by name, and
-// the box written with its number.
-void AddTextBox(TDocument &doc, TTextBox box, std::string_view fontName);
+// A text box of one run, its own text; its font (when one is named) is
+// registered first, by name, and the box written with its number. It stays
+// open for runs until the next item.
+void AddTextBox(TDocument &doc, const TEdges &edges, std::int32_t fillColor, std::uint16_t alignment, TTextRun run,
+                std::optional<std::string_view> fontName);
+// A run appended to the last item, which must be a text box of the active
+// document: the box is written again with it. A run without a font keeps
+// the font of the run before it. False, and nothing added, when the last
+// item is not a text box.
+bool AddTextRun(TDocument &doc, TTextRun run, std::optional<std::string_view> fontName);
 void AddRectangle(TDocument &doc, const TRectangle &rectangle);
 void AddLine(TDocument &doc, const TLine &line);
 // A picture, whose file is read at Save; a relative name of it means the

@@ -27,6 +27,7 @@ void DropDocumentFiles(TDocument &doc) {
 void ResetDocument(TDocument &doc) {
   DropDocumentFiles(doc);
   doc.Items = {};
+  doc.LastBox = {};
   doc.Fonts = {};
   doc.Colors = {};
   doc.ImportedFonts = doc.ImportedColors = 0;

@@ -117,6 +117,39 @@ struct TOpenedFile {
   std::int64_t MarginTop = 1440;
 };
 
+// One run of a text box's text, as the host gave it: its formatting (the
+// size in half-points, the font as its number) and its text, and for a link
+// its target, already written for the field (LinkTarget, text/host_text.h).
+struct TTextRun {
+  bool Underline = false, Bold = false, Italic = false;
+  bool HasSize = false;  // a size was given (it may double to 0)
+  std::int32_t HalfPoints = 0;
+  bool HasFont = false;
+  std::uint16_t Font = 0;
+  std::int32_t TextColor = 0;  // colour-table index; 0: none
+  std::string Text;
+  std::string Url;  // empty: not a link
+  bool operator==(const TTextRun &) const = default;
+};
+
+// The last item, while it is a text box: what it was written from, so that
+// a run added to it (WriteTextRun, WriteLinkRun) writes it again whole, and
+// where it starts in the item text. A box's runs can change all of it: the
+// first character beyond ASCII makes every character a \uN, the first
+// strong right-to-left character its paragraph right-to-left. It is the
+// last item, and so still in the item buffer: a content call spools the
+// items before its own, never its own.
+struct TOpenTextBox {
+  bool Open = false;
+  std::uint64_t Start = 0;
+  std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  std::int32_t FillColor = 0;
+  std::uint16_t Alignment = 0;
+  std::vector<TTextRun> Runs;  // the box's own text first
+  // LastShapeId and LastShapeZ before it, which it takes again.
+  std::int64_t ShapeIdBefore = 0, ShapeZBefore = 0;
+};
+
 struct TDocument {
   // The code page of the document's text: what a new document's header
   // names, what an opened document's own header names.
@@ -163,6 +196,7 @@ struct TDocument {
   // Of an opened document: what the merge at Save can take instead of
   // reading the file again, while the file is still as it was.
   TOpenedFile Opened;
+  TOpenTextBox LastBox;
   TFiles Files;
 };
 

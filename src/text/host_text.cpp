@@ -1,5 +1,6 @@
 #include "text/host_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -65,11 +66,13 @@ template <typename Out>
 void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
   Literal(out, "\\u");
   out.Number(unit >= 0x8000 ? static_cast<std::int32_t>(unit) - 0x10000 : static_cast<std::int32_t>(unit));
-  if (place == TTextPlace::BoxText) return;
+  if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
     Hex(out, static_cast<unsigned char>(fallback));
+  } else if (place == TTextPlace::FontName) {
+    out.Byte('?');  // AbiWord reads \'3f in a font name as its three characters
   } else {
-    out.Byte('?');
+    Literal(out, "\\'3f");  // pandoc loses the character after a literal "?"
   }
 }
 
@@ -84,18 +87,25 @@ void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace
     Unit(out, 0xD800 + (c >> 10), -1, place);
     Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
   } else {
-    Unit(out, c, place != TTextPlace::BoxText ? FromUnicode(documentCodePage, c) : -1, place);
+    bool box = place == TTextPlace::BoxText || place == TTextPlace::BoxRun;
+    Unit(out, c, box ? -1 : FromUnicode(documentCodePage, c), place);
   }
 }
 
-// A character beyond ASCII: in a box's text in a {\uc0 run, in its result
-// in a {\uc1 run, whose one byte after each \uN unrtf passes over whatever
-// \uc says.
+// A character beyond ASCII: in the classic format's box text in a {\uc0
+// run; in the standard format bare, as the group around the shape and the
+// \uc1 of its result say how many bytes follow each \uN (a \ucN inside
+// the shape makes rtf.js show its text twice, and so does a group that sets
+// it); in a font name after one \uc1.
 template <typename Out>
 void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place, TState &state) {
+  if (place != TTextPlace::FontName && coding.Standard) {
+    Units(out, c, coding.Document, place);
+    return;
+  }
   if (place != TTextPlace::FontName) {
     if (!state.InRun) {
-      if (place == TTextPlace::BoxText) {
+      if (place != TTextPlace::ResultText) {
         Literal(out, "{\\uc0");
       } else {
         Literal(out, "{\\uc1");
@@ -196,12 +206,13 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 }
 
 // A box's text with characters beyond ASCII and no RTF of its own, written
-// whole: every character as \uN, ASCII too, after one \uc0. UTF-8 text is
-// plain text, whose line feeds are \line; 8-bit text without "\", "{" and
-// "}" is RTF that holds only text, whose line ends readers pass over.
+// whole: every character as \uN, ASCII too, after one \uc0 where the
+// classic format's single text says it (`prefix`). UTF-8 text is plain
+// text, whose line feeds are \line; 8-bit text without "\", "{" and "}" is
+// RTF that holds only text, whose line ends readers pass over.
 template <typename Out>
-void BoxUnits(Out &out, std::string_view text, std::uint16_t host) {
-  Literal(out, "\\uc0 ");
+void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) {
+  if (prefix) Literal(out, "\\uc0 ");
   std::size_t at = 0;
   while (at < text.size()) {
     std::uint32_t c = host == Utf8 ? NextCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
@@ -217,15 +228,66 @@ void BoxUnits(Out &out, std::string_view text, std::uint16_t host) {
 
 // Whether a box's text is written whole as \uN: it has characters beyond
 // ASCII, and in a code page no RTF of its own, which must go in as it is.
-bool AllUnits(std::string_view text, std::uint16_t host) {
-  if (SevenBitLength(text) == text.size()) return false;
+// The end of the control word or symbol at `at` (a backslash) of the host's
+// RTF: a word's letters, its parameter and the space that ends it; \'hh;
+// any other symbol's one character.
+std::size_t ControlEnd(std::string_view text, std::size_t at) {
+  auto letter = [&](std::size_t i) { return i < text.size() && (text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z'; };
+  std::size_t i = at + 1;
+  if (i >= text.size()) return i;  // a backslash that ends the text
+  if (!letter(i)) return text[i] == '\'' ? std::min(i + 3, text.size()) : i + 1;
+  while (letter(i)) ++i;
+  if (i < text.size() && text[i] == '-') ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+// A code page's RTF in a box written whole as \uN: its control words,
+// symbols and groups as they are, every character of its text a \uN
+// (AbiWord shows nothing right after a \uN that follows other text inside
+// a shape); its line ends, which are no text, dropped.
+template <typename Out>
+void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char c = text[at];
+    if (c == '\\') {
+      std::size_t end = ControlEnd(text, at);
+      out.Bytes(text.data() + at, end - at);
+      at = end;
+    } else if (c == '{' || c == '}') {
+      out.Byte(c);
+      ++at;
+    } else {
+      ++at;
+      std::uint32_t u = ToUnicode(host, static_cast<unsigned char>(c));
+      if (u == '\t') {
+        Literal(out, "\\tab ");
+      } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0)) {
+        Units(out, u, 0, TTextPlace::BoxRun);
+      }
+    }
+  }
+}
+
+// A run's text goes so in a box written whole as \uN when it holds no RTF
+// of its own.
+bool UnitsAllowed(std::string_view text, std::uint16_t host) {
   return host == Utf8 || text.find_first_of("\\{}") == std::string_view::npos;
+}
+bool AllUnits(std::string_view text, std::uint16_t host) {
+  return SevenBitLength(text) != text.size() && UnitsAllowed(text, host);
 }
 
 template <typename Out>
 void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
   if (place == TTextPlace::BoxText && AllUnits(text, coding.Host)) {
-    BoxUnits(out, text, coding.Host);
+    BoxUnits(out, text, coding.Host, !coding.Standard);
+  } else if (place == TTextPlace::BoxRun && UnitsAllowed(text, coding.Host)) {
+    BoxUnits(out, text, coding.Host, false);
+  } else if (place == TTextPlace::BoxRun) {
+    CodePageUnits(out, text, coding.Host);
   } else if (coding.Host == Utf8) {
     Utf8Text(out, text, coding, place);
   } else {
@@ -234,6 +296,71 @@ void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 }
 
 }  // namespace
+
+bool NeedsUnits(std::string_view text, const TTextCoding &coding) {
+  if (!coding.Standard && coding.Host != Utf8 && coding.Host == coding.Document) return false;  // copied as it is
+  return AllUnits(text, coding.Host);
+}
+
+bool HasWideCharacters(std::string_view text, const TTextCoding &coding) {
+  if (!coding.Standard && coding.Host != Utf8 && coding.Host == coding.Document) return false;
+  return SevenBitLength(text) != text.size();
+}
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
+  return -1;
+}
+
+TDirection DirectionOf(std::uint32_t c) {
+  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+      (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF))
+    return TDirection::RightToLeft;
+  bool latin = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  // Letters from U+00C0 up, but the signs, marks and punctuation among them.
+  bool letter = c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2B9 && c <= 0x36F) && !(c >= 0x2000 && c <= 0x2BFF) &&
+                !(c >= 0x3000 && c <= 0x303F) && !(c >= 0xFE00 && c <= 0xFE6F) && !(c >= 0xFF00 && c <= 0xFF20);
+  return latin || letter ? TDirection::LeftToRight : TDirection::None;
+}
+
+}  // namespace
+
+TDirection FirstStrongDirection(std::string_view text, std::uint16_t host) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::uint32_t c;
+    if (host == Utf8) {
+      c = NextCharacter(text, at);
+    } else {
+      unsigned char byte = static_cast<unsigned char>(text[at++]);
+      if (byte == '{' || byte == '}') continue;
+      if (byte == '\\' && at < text.size()) {
+        unsigned char next = static_cast<unsigned char>(text[at]);
+        if (next == '\'' && at + 2 < text.size() && HexValue(text[at + 1]) >= 0 && HexValue(text[at + 2]) >= 0) {
+          byte = static_cast<unsigned char>(HexValue(text[at + 1]) * 16 + HexValue(text[at + 2]));
+          at += 3;
+        } else if ((next | 0x20) >= 'a' && (next | 0x20) <= 'z') {
+          // A control word, its parameter and the space that ends it.
+          while (at < text.size() && ((text[at] | 0x20) >= 'a' && (text[at] | 0x20) <= 'z')) ++at;
+          if (at < text.size() && text[at] == '-') ++at;
+          while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+          if (at < text.size() && text[at] == ' ') ++at;
+          continue;
+        } else {
+          ++at;  // a control symbol
+          continue;
+        }
+      }
+      c = ToUnicode(host, byte);
+    }
+    TDirection direction = DirectionOf(c);
+    if (direction != TDirection::None) return direction;
+  }
+  return TDirection::None;
+}
 
 std::string TextCharacters(std::string_view text, std::uint16_t encoding) {
   if (encoding == Utf8) return std::string(text);
@@ -246,10 +373,35 @@ std::string TextCharacters(std::string_view text, std::uint16_t encoding) {
   return characters;
 }
 
+std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encoding) {
+  std::string characters = TextCharacters(url, encoding);
+  auto starts = [&](std::string_view scheme) {
+    if (characters.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if ((characters[i] >= 'A' && characters[i] <= 'Z' ? characters[i] + 32 : characters[i]) != scheme[i]) return false;
+    return true;
+  };
+  if (!starts("http:") && !starts("https:") && !starts("mailto:")) return std::nullopt;
+  std::string target;
+  for (char c : characters) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '\\' || c == '{' || c == '}') {
+      target += '%';
+      target += "0123456789ABCDEF"[byte >> 4];
+      target += "0123456789ABCDEF"[byte & 15];
+    } else {
+      target += c;
+    }
+  }
+  return target;
+}
+
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit) {
   TMeasuredText measured{text, coding, place};
-  if (coding.Host == Utf8) {
+  if (place == TTextPlace::BoxRun) {
+    measured.AsItIs = text.empty();
+  } else if (coding.Host == Utf8) {
     // A font name's ";" is written otherwise: only a box's text runs plain.
     measured.AsItIs = place != TTextPlace::FontName && PlainAsciiLength(text) == text.size();
   } else {

@@ -14,13 +14,18 @@
 // document's code page, in the form that LibreOffice and AbiWord both show
 // where it stands. A text box's text that has one is written whole, every
 // character as \uN (ASCII too; a UTF-8 text's line feeds as \line, tabs as
-// \tab) after one "\uc0 ": inside a shape AbiWord shows nothing else right
-// once other text stands before a \uN. 8-bit text is so written when it
-// holds no RTF of its own (no "\", "{" or "}"); else it keeps its ASCII, and
-// each run of characters beyond it is {\uc0\uN\uN...}, a group of its own. In a font name such a character is
-// \uN and one byte for readers that skip \uN: the character in the
+// \tab), in the classic format after one "\uc0 ": inside a shape AbiWord
+// shows nothing else right once other text stands before a \uN. 8-bit text
+// is so written when it holds no RTF of its own (no "\", "{" or "}"); else
+// it keeps its ASCII, and each run of characters beyond it is, in the
+// classic format, {\uc0\uN\uN...}, a group of its own, in the standard
+// format bare \uN. The standard format says no \ucN inside a shape at all:
+// its writer puts the shape in a group {\uc0 ...} instead (rtf.js shows a
+// shape's text twice after a \ucN in it). In a font name such a character
+// is \uN and one byte for readers that skip \uN: the character in the
 // document's code page as \'hh where it has it, else "?", with \uc1 once
-// before the first. N is the character's UTF-16 code unit as a signed
+// before the first; in a shape's result the same, its "?" written \'3f and
+// no \uc1 (the result says it once). N is the character's UTF-16 code unit as a signed
 // 16-bit number, a character past U+FFFF being two (a surrogate pair).
 //
 // Where the host's code page is the document's, what was written before
@@ -31,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,9 +53,39 @@ struct TTextCoding {
   bool Standard = false;          // the standard format
 };
 
-// Where a host's text goes: a text box's text, the same text in the shape's
-// result (standard format), or a font name.
-enum class TTextPlace : std::uint8_t { BoxText, ResultText, FontName };
+// Where a host's text goes: a text box's text; one run of a box whose text
+// is written whole as \uN (some run of it needs them, NeedsUnits), which
+// writes every character of its text so (a code page's RTF keeps its
+// control words and groups as they are), without the classic format's
+// "\uc0 " (its box says that once); the same text in
+// the shape's result (standard format); or a font name.
+enum class TTextPlace : std::uint8_t { BoxText, BoxRun, ResultText, FontName };
+
+// Whether a box's text goes whole as \uN (BoxText's rule above): it has
+// characters beyond ASCII that are not copied as they are, and no RTF of
+// its own.
+bool NeedsUnits(std::string_view text, const TTextCoding &coding);
+
+// Whether a box's text has characters beyond ASCII that are written as \uN
+// (not copied as they are).
+bool HasWideCharacters(std::string_view text, const TTextCoding &coding);
+
+// The direction of a text's first strong character: its first letter of a
+// left-to-right script (Latin, Greek, Cyrillic, the scripts of India, CJK and
+// the rest of the letters), or of a right-to-left one (Hebrew, Arabic,
+// Syriac, Thaana, N'Ko and their presentation forms); none when it has no
+// letter. Code-page text is the host's RTF: its control words are no text.
+enum class TDirection : std::uint8_t { None, LeftToRight, RightToLeft };
+TDirection FirstStrongDirection(std::string_view text, std::uint16_t host);
+
+// A link's target as it goes between the quotes of a HYPERLINK field: the
+// host's string in `encoding`, its characters in UTF-8, each byte that is
+// '"', '\\', '{', '}', a space, a control character or from 0x80 up
+// percent-encoded (%XX, upper case), so that nothing in it ends the quotes,
+// the field or its group; every reader that makes links keeps the link so.
+// Only the schemes a reader follows safely are taken: "http:", "https:" and
+// "mailto:", in any case; nothing for any other target.
+std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encoding);
 
 // The characters of `text`, a host's string in `encoding`, as UTF-8, so
 // that strings of different encodings compare by what they say: UTF-8 text

@@ -6,6 +6,8 @@
 #include "writer/format.h"
 #include "writer/rtf_text.h"
 
+#include <vector>
+
 namespace vandrix {
 namespace {
 
@@ -31,18 +33,53 @@ std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_vi
 
 constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
 constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
-                                    TextFormattingRoom + Room(" \\par}}}");
+                                    TextFormattingRoom + Room("\\uc0 ") + Room(" \\par}}}");
+// A run after the first: its toggles, its font as \fN, and for a link the
+// field in one more group (AbiWord shows a box's field so).
+char *PutRunWords(char *p, const TTextRun &run) {
+  p = PutRunToggles(p, run);
+  if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
+  *p++ = ' ';
+  return p;
+}
+constexpr std::size_t RunRoom = 2 * (RunTogglesRoom + Room("\\f ") + NumberRoom) + Room("{}") + LinkRoom;
 
+// A box's own text, alone, is written as it always was: its formatting's
+// words for what is set, then its text. The runs after it set everything in
+// full; when one of them needs \uN, every character of every run is one,
+// after one \uc0.
 void TextBox(TDocument &doc, const TTextBox &box) {
-  TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room));
+  TTextCoding coding = CodingOf(doc);
+  bool units = false;
+  for (const TTextRun &run : box.Runs) units = units || NeedsUnits(run.Text, coding);
+  TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
+  std::vector<TMeasuredText> texts;
+  std::size_t room = TextBoxRoom;
+  for (const TTextRun &run : box.Runs) {
+    texts.push_back(MeasureHostText(run.Text, coding, place));
+    room = RoomSum(room, RunRoom, texts.back().Room, run.Url.size());
+  }
+  char *p = ReserveItem(doc, room);
   const TEdges &e = box.Edges;
   p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
   if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
   p = PutLiteral(p, FLine);
-  p = PutTextFormatting(p, box);
-  p = PutLiteral(PutHostText(p, text), " \\par}}}");
-  CommitItem(doc, p);
+  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    const TTextRun &run = box.Runs[i];
+    if (i == 0) {
+      p = PutTextFormatting(p, box.Alignment, run);
+      if (units) p = PutLiteral(p, "\\uc0 ");
+      p = PutHostText(p, texts[i]);
+      continue;
+    }
+    // A link: its words before its field, in the group around it, as well
+    // as in its result (standard_format.cpp says why).
+    bool link = !run.Url.empty();
+    if (link) p = PutLinkStart(PutRunWords(PutLiteral(p, "{"), run), run.Url);
+    p = PutHostText(PutRunWords(p, run), texts[i]);
+    if (link) p = PutLiteral(PutLinkEnd(p), "}");
+  }
+  CommitItem(doc, PutLiteral(p, " \\par}}}"));
 }
 
 void Rectangle(TDocument &doc, const TRectangle &r) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,37 +23,57 @@ struct TEdges {
   std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-// A text box, its arguments read: flags as booleans, the size already in
-// half-points, the font as its number when a font was named.
+// A text box, its arguments read: its runs, the first its own text, each
+// with its formatting (flags as booleans, the size already in half-points,
+// the font as its number when a font was named).
 struct TTextBox {
   TEdges Edges;
   std::int32_t FillColor = 0;  // RGB value; 0: no fill
   std::uint16_t Alignment = 0;  // 1 right, 2 centred, else none
-  bool Underline = false, Bold = false, Italic = false;
-  bool HasSize = false;  // a size was given (it may double to 0)
-  std::int32_t HalfPoints = 0;
-  bool HasFont = false;
-  std::uint16_t Font = 0;
-  std::int32_t TextColor = 0;  // colour-table index; 0: none
-  std::string_view Text;
+  std::span<const TTextRun> Runs;
 };
 
-// The formatting that a text box's text starts with, and the space that
-// ends it: alignment, underline, bold, italic, size, font and colour, as
-// both formats write them.
-inline char *PutTextFormatting(char *p, const TTextBox &box) {
-  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
-  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
-  if (box.Underline) p = PutLiteral(p, "\\ul");
-  if (box.Bold) p = PutLiteral(p, "\\b");
-  if (box.Italic) p = PutLiteral(p, "\\i");
-  if (box.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), box.HalfPoints);
-  if (box.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), box.Font);
-  if (box.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), box.TextColor);
+// The classic format's formatting of a box's own text, and the space that
+// ends it: alignment, then only the words of what is set.
+inline char *PutTextFormatting(char *p, std::uint16_t alignment, const TTextRun &run) {
+  if (alignment == 1) p = PutLiteral(p, "\\qr");
+  if (alignment == 2) p = PutLiteral(p, "\\qc");
+  if (run.Underline) p = PutLiteral(p, "\\ul");
+  if (run.Bold) p = PutLiteral(p, "\\b");
+  if (run.Italic) p = PutLiteral(p, "\\i");
+  if (run.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), run.HalfPoints);
+  if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
+  if (run.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), run.TextColor);
   *p++ = ' ';
   return p;
 }
 inline constexpr std::size_t TextFormattingRoom = Room("\\qr\\ul\\b\\i") + Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ");
+
+// A run after the first, in either format: every toggle set in full, so
+// that nothing of the run before it stays (AbiWord loses a box's text after
+// groups, and its words after \plain inside a shape): bold, italic,
+// underline, the size (\fs24, the RTF format's default, when none was
+// given) and the colour (\cf0 for none), before the font's words, which
+// `fonts` writes and which end in the space before the text.
+inline char *PutRunToggles(char *p, const TTextRun &run) {
+  p = run.Bold ? PutLiteral(p, "\\b") : PutLiteral(p, "\\b0");
+  p = run.Italic ? PutLiteral(p, "\\i") : PutLiteral(p, "\\i0");
+  p = run.Underline ? PutLiteral(p, "\\ul") : PutLiteral(p, "\\ul0");
+  p = PutDecimal(PutLiteral(p, "\\fs"), run.HasSize ? run.HalfPoints : 24);
+  return PutDecimal(PutLiteral(p, "\\cf"), run.TextColor);
+}
+inline constexpr std::size_t RunTogglesRoom = Room("\\b0\\i0\\ul0\\fs\\cf") + 2 * NumberRoom;
+
+// A link's field around a run's words and text, as LibreOffice, AbiWord and
+// pandoc all take it: the inner group {HYPERLINK ...} in \fldinst (pandoc
+// makes no link without it), the run's words and text in a group of
+// \fldrslt. The target is written for the quotes already (LinkTarget).
+inline char *PutLinkStart(char *p, std::string_view url) {
+  p = PutText(PutLiteral(p, "{\\field{\\*\\fldinst {HYPERLINK \""), url);
+  return PutLiteral(p, "\"}}{\\fldrslt {");
+}
+inline char *PutLinkEnd(char *p) { return PutLiteral(p, "}}}"); }
+inline constexpr std::size_t LinkRoom = Room("{\\field{\\*\\fldinst {HYPERLINK \"\"}}{\\fldrslt {") + Room("}}}");
 
 struct TRectangle {
   TEdges Edges;

@@ -5,13 +5,15 @@
 // more in the shape's result for readers that skip drawing objects; a line is a
 // line shape, a picture is a picture frame with the picture in "pib". Each
 // shape gets its own \shplid and \shpz, in call order, above those that the
-// document already uses. Host text keeps its control words; its bytes at or
-// above 128 are written as \'hh.
-#include <algorithm>
-
+// document already uses. A text box's runs each set their formatting in
+// full and name their font for every script; host text keeps its control
+// words; its characters beyond ASCII are \uN (host_text.h).
 #include "text/code_pages.h"
 #include "writer/format.h"
 #include "writer/rtf_text.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vandrix {
 namespace {
@@ -107,18 +109,91 @@ constexpr char PictureType[] = "{\\sp{\\sn shapeType}{\\sv 75}}";
 constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 
+// A run's words, in the shape and in its result alike: its toggles in
+// full (PutRunToggles), then its font named for every script's slot, so
+// that LibreOffice sets CJK and the scripts written right to left in it
+// too: \rtlch\afN\ltrch\hich\afN\loch\fN\dbch\afN for a run that reads left
+// to right, ending in \rtlch for one that reads right to left (AbiWord lays
+// the run out right to left only so). Without a font, only the direction's
+// word, in a right-to-left paragraph.
+char *PutRunWords(char *p, const TTextRun &run, bool rightToLeft, bool inRightToLeft) {
+  p = PutRunToggles(p, run);
+  if (run.HasFont && !rightToLeft) p = PutDecimal(PutLiteral(p, "\\rtlch\\af"), run.Font);
+  if (run.HasFont) {
+    p = PutDecimal(PutLiteral(p, "\\ltrch\\hich\\af"), run.Font);
+    p = PutDecimal(PutLiteral(p, "\\loch\\f"), run.Font);
+    p = PutDecimal(PutLiteral(p, "\\dbch\\af"), run.Font);
+  } else if (inRightToLeft && !rightToLeft) {
+    p = PutLiteral(p, "\\ltrch");
+  }
+  if (rightToLeft) p = PutLiteral(p, "\\rtlch");
+  if (rightToLeft && run.HasFont) p = PutDecimal(PutLiteral(p, "\\af"), run.Font);
+  *p++ = ' ';
+  return p;
+}
+constexpr std::size_t RunWordsRoom =
+    RunTogglesRoom + Room("\\rtlch\\af\\ltrch\\hich\\af\\loch\\f\\dbch\\af ") + 4 * NumberRoom;
+
+// A box's text as measured for one place, run by run.
+struct TBoxText {
+  std::vector<TMeasuredText> Runs;
+  std::size_t Room = 0;
+};
+
+// One place's runs: each run's words and text, a link's in its field. In
+// the shape a field stands in one more group, which the run's words begin
+// too: AbiWord shows the shape's result as well when a field stands in its
+// paragraph, and LibreOffice gives the field's result the size of the run
+// before it, in an opened document, unless the words stand before the field
+// as well as in its result.
+char *PutRuns(char *p, const TTextBox &box, const TBoxText &text, const std::vector<bool> &rightToLeft,
+              bool inRightToLeft, bool inShape) {
+  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    const TTextRun &run = box.Runs[i];
+    bool link = !run.Url.empty();
+    if (link && inShape) p = PutRunWords(PutLiteral(p, "{"), run, rightToLeft[i], inRightToLeft);
+    if (link) p = PutLinkStart(p, run.Url);
+    p = PutHostText(PutRunWords(p, run, rightToLeft[i], inRightToLeft), text.Runs[i]);
+    if (link) p = PutLinkEnd(p);
+    if (link && inShape) *p++ = '}';
+  }
+  return p;
+}
+
+TBoxText MeasureBoxText(const TTextBox &box, const TTextCoding &coding, TTextPlace place) {
+  TBoxText text;
+  for (const TTextRun &run : box.Runs) {
+    text.Runs.push_back(MeasureHostText(run.Text, coding, place));
+    text.Room = RoomSum(text.Room, 2 * RunWordsRoom, Room("{}") + LinkRoom, run.Url.size(), text.Runs.back().Room);
+  }
+  return text;
+}
+
+// The paragraph's words: right to left (\rtlpar) when its first strong
+// character is, then the alignment, which the RTF format takes as absolute
+// (\qr is at the right whatever the direction).
+char *PutParagraph(char *p, const TTextBox &box, bool rightToLeft) {
+  if (rightToLeft) p = PutLiteral(p, "\\rtlpar");
+  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
+  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
+  return p;
+}
+constexpr std::size_t ParagraphRoom = Room("\\rtlpar\\qr");
+
 // The box once more as a paragraph, {\shprslt ...}: the shape's result,
 // which readers that pass over drawing objects show in its place, and
 // readers that draw the shape pass over. It is framed where the shape
 // stands, as wide and exactly as high, and its text formatted as in the
 // shape (its characters beyond ASCII with a byte for readers that skip
-// \uN, host_text.h). It names no fill: a fill would take an entry of the colour table,
+// \uN, after one \uc1 word: rtf.js loses the paragraph's alignment after a
+// group). It names no fill: a fill would take an entry of the colour table,
 // moving the indexes of the host's later colours, and no reader that shows
 // the result paints a paragraph's background.
 constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
-                                     4 * NumberRoom + TextFormattingRoom + Room("\\par\\pard\\plain}");
+                                     4 * NumberRoom + ParagraphRoom + Room("\\uc1 ") + Room("\\par\\pard\\plain}");
 
-char *PutFallback(char *p, const TDocument &doc, const TTextBox &box, const TMeasuredText &text) {
+char *PutFallback(char *p, const TDocument &doc, const TTextBox &box, const TBoxText &text,
+                  const std::vector<bool> &rightToLeft, bool paragraphRightToLeft, bool wide) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
   p = PutLiteral(p, "{\\shprslt\\pard\\plain");
@@ -134,23 +209,49 @@ char *PutFallback(char *p, const TDocument &doc, const TTextBox &box, const TMea
   // A box of no width or height leaves the paragraph its natural size.
   if (e.Right > e.Left) p = PutDecimal(PutLiteral(p, "\\absw"), e.Right - e.Left);
   if (e.Bottom > e.Top) p = PutDecimal(PutLiteral(p, "\\absh-"), e.Bottom - e.Top);
-  p = PutHostText(PutTextFormatting(p, box), text);
+  p = PutParagraph(p, box, paragraphRightToLeft);
+  if (wide) p = PutLiteral(p, "\\uc1 ");
+  p = PutRuns(p, box, text, rightToLeft, paragraphRightToLeft, false);
   return PutLiteral(p, "\\par\\pard\\plain}");
 }
 
-constexpr std::size_t TextBoxRoom = StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") + Room(NoLine) +
-                                    Room("{\\shptxt") + TextFormattingRoom + Room("\\par}}") + FallbackRoom + Room("}");
+constexpr std::size_t TextBoxRoom = Room("{\\uc0") + StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
+                                    Room(NoLine) + Room("{\\shptxt") + ParagraphRoom + Room("\\par}}") +
+                                    FallbackRoom + Room("}}");
 
+// A box whose text has characters beyond ASCII stands in a group {\uc0 ...}
+// that says the shape's \uN have no byte after them: no \ucN stands inside
+// the shape, where rtf.js takes one as the end of what it passes over and
+// shows the shape's text as well as its result. When a run needs \uN, every
+// character of every run is one (host_text.h). Each run reads in the
+// direction of its first strong character, one with none in the
+// paragraph's, which is the direction of the box's first strong character.
 void TextBox(TDocument &doc, const TTextBox &box) {
-  TMeasuredText text = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::BoxText);
-  TMeasuredText result = MeasureHostText(box.Text, CodingOf(doc), TTextPlace::ResultText);
-  char *p = PutStart(ReserveItem(doc, RoomSum(TextBoxRoom, text.Room, result.Room)), doc, box.Edges);
-  p = PutLiteral(p, TextBoxType);
+  TTextCoding coding = CodingOf(doc);
+  bool units = false, wide = false;
+  TDirection paragraph = TDirection::None;
+  std::vector<TDirection> directions;
+  for (const TTextRun &run : box.Runs) {
+    units = units || NeedsUnits(run.Text, coding);
+    wide = wide || HasWideCharacters(run.Text, coding);
+    directions.push_back(FirstStrongDirection(run.Text, coding.Host));
+    if (paragraph == TDirection::None) paragraph = directions.back();
+  }
+  bool paragraphRightToLeft = paragraph == TDirection::RightToLeft;
+  std::vector<bool> rightToLeft;
+  for (TDirection d : directions) rightToLeft.push_back(d == TDirection::None ? paragraphRightToLeft : d == TDirection::RightToLeft);
+  TBoxText text = MeasureBoxText(box, coding, units ? TTextPlace::BoxRun : TTextPlace::BoxText);
+  TBoxText result = MeasureBoxText(box, coding, TTextPlace::ResultText);
+  char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room, result.Room));
+  if (wide) p = PutLiteral(p, "{\\uc0");
+  p = PutLiteral(PutStart(p, doc, box.Edges), TextBoxType);
   p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
   p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
-  p = PutTextFormatting(p, box);
-  p = PutLiteral(PutHostText(p, text), "\\par}}");
-  CommitItem(doc, PutLiteral(PutFallback(p, doc, box, result), "}"));
+  p = PutParagraph(p, box, paragraphRightToLeft);
+  p = PutLiteral(PutRuns(p, box, text, rightToLeft, paragraphRightToLeft, true), "\\par}}");
+  p = PutLiteral(PutFallback(p, doc, box, result, rightToLeft, paragraphRightToLeft, wide), "}");
+  if (wide) *p++ = '}';
+  CommitItem(doc, p);
 }
 
 void Rectangle(TDocument &doc, const TRectangle &r) {

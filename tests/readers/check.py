@@ -22,7 +22,13 @@ as it runs (readers.py holds what they share):
 - languages.py: strings in a dozen scripts that a host writes in UTF-8
   mode, in new and opened documents of both formats, as LibreOffice and
   AbiWord show them, printed as a table and checked against the one it
-  holds (in WORK/languages; BUILD/vandrix_languages is its host).
+  holds (in WORK/languages; BUILD/vandrix_languages is its host);
+- runs.py: a text box's runs (bold, italic, underline, size, colour, font)
+  and a link in it, in new and opened documents of both formats, as
+  LibreOffice's ODT, AbiWord's PDF and HTML and pandoc's HTML carry them,
+  printed as a table and checked against the one it holds and that of
+  docs/runs-and-links.md (in WORK/runs; BUILD/tests/vandrix_runs is its
+  host).
 
 --record prints the tables and checks nothing of them. Every conversion by
 LibreOffice uses one profile of its own, in WORK, and every reader the
@@ -38,6 +44,7 @@ import time
 import elements
 import languages
 import new_page
+import runs
 import written
 from readers import Checks, Failure, Office, use_fonts
 
@@ -64,6 +71,7 @@ def main():
         ("the element table", lambda d: elements.check(checks, office, build, root, d, node_modules, args.record), "elements"),
         ("the new pages", lambda d: new_page.check(checks, office, build, d), "new_page"),
         ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
+        ("the runs table", lambda d: runs.check(checks, office, build, root, d, args.record), "runs"),
     ]
     for what, part, folder in parts:
         d = os.path.join(work, folder)

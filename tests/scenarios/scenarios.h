@@ -40,6 +40,9 @@ typedef struct vandrix_api {
   int32_t(VANDRIX_CALL *SetOutputFormat)(int32_t);
   int32_t(VANDRIX_CALL *SetTextEncoding)(int32_t);
   int32_t(VANDRIX_CALL *SetPageSize)(int32_t, int32_t);
+  int32_t(VANDRIX_CALL *WriteTextRun)(int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *);
+  int32_t(VANDRIX_CALL *WriteLinkRun)(int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+                                      const char *);
 } vandrix_api;
 
 typedef struct vandrix_scenario {

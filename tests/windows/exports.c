@@ -230,6 +230,8 @@ int resolve_api(HMODULE dll, vandrix_api *api) {
   RESOLVE(SetOutputFormat);
   RESOLVE(SetTextEncoding);
   RESOLVE(SetPageSize);
+  RESOLVE(WriteTextRun);
+  RESOLVE(WriteLinkRun);
 #undef RESOLVE
   return 1;
 }

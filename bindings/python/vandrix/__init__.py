@@ -31,6 +31,10 @@ _dll.WritePage.argtypes = ()
 _dll.WritePage.restype = ctypes.c_int32
 _dll.WriteText.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p)
 _dll.WriteText.restype = ctypes.c_uint16
+_dll.WriteTextRun.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p)
+_dll.WriteTextRun.restype = ctypes.c_int32
+_dll.WriteLinkRun.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p)
+_dll.WriteLinkRun.restype = ctypes.c_int32
 _dll.WriteRect.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32)
 _dll.WriteRect.restype = ctypes.c_uint16
 _dll.WriteHorizLine.argtypes = (ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32)
@@ -150,6 +154,30 @@ def WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor
     return _dll.WriteText(Underline, Bold, Italic, Alignment, FontSize, TextColor, FillColor, Left, Top, Width, Height, _library.text(FontName, False), _library.text(BoxText, False))
 
 
+def WriteTextRun(Underline, Bold, Italic, FontSize, TextColor, FontName, Text):
+    r"""Ordinal 17 (version 1.3). Appends a run of text with its own formatting
+    to the text box that the last WriteText of this document made, in both
+    formats. Underline, Bold, Italic, FontSize, TextColor and FontName as for
+    WriteText; a null FontName keeps the font of the run before. Text is read
+    as WriteText's BoxText is (SetTextEncoding). Each run sets all of its
+    formatting, so nothing of the run before it carries over. Returns 0, or
+    -1 with nothing added when no document is active or its last item is
+    not a text box (another item, or none, came after the last WriteText).
+    """
+    return _dll.WriteTextRun(Underline, Bold, Italic, FontSize, TextColor, _library.text(FontName, False), _library.text(Text, False))
+
+
+def WriteLinkRun(Underline, Bold, Italic, FontSize, TextColor, FontName, Text, Url):
+    r"""Ordinal 18 (version 1.3). As WriteTextRun, a run that is a link to Url
+    (a HYPERLINK field). Url is read as Text is; only the schemes http:,
+    https: and mailto: are taken (in any case), anything else returns -1 with
+    nothing added. Its quotes, backslashes, braces, spaces, control
+    characters and characters beyond ASCII are written percent-encoded (of
+    their UTF-8), so that the target cannot end the field.
+    """
+    return _dll.WriteLinkRun(Underline, Bold, Italic, FontSize, TextColor, _library.text(FontName, False), _library.text(Text, False), _library.text(Url, False))
+
+
 def WriteRect(Left, Top, Width, Height, LineColor, FillColor, LineWidth):
     r"""Ordinal 4. Adds a rectangle. LineColor and FillColor are RGB colour values
     (getrgbcolorid); LineWidth is in EMU, 12700 to the point, and 0 leaves the
@@ -209,4 +237,4 @@ def getrgbcolorid(Red, Green, Blue):
     return _dll.getrgbcolorid(Red, Green, Blue)
 
 
-__all__ = ["SetOutputFormat", "SetTextEncoding", "SetPageSize", "Create", "Open", "Save", "WritePage", "WriteText", "WriteRect", "WriteHorizLine", "WriteVertLine", "WriteImage", "WriteWMF", "GetColorID", "getrgbcolorid"]
+__all__ = ["SetOutputFormat", "SetTextEncoding", "SetPageSize", "Create", "Open", "Save", "WritePage", "WriteText", "WriteTextRun", "WriteLinkRun", "WriteRect", "WriteHorizLine", "WriteVertLine", "WriteImage", "WriteWMF", "GetColorID", "getrgbcolorid"]
