@@ -66,10 +66,10 @@ extern "C" int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height) {
   return 0;
 }
 
-extern "C" int32_t VANDRIX_CALL SetDocumentInfo(int32_t Field, const char *Text) try {
+extern "C" int32_t VANDRIX_CALL SetDocumentInfo(int32_t Field, const char *Value) try {
   if (Field < 1 || Field > static_cast<std::int32_t>(InfoFields)) return -1;
-  // An empty text, or none, removes the property.
-  Next.Info[static_cast<std::size_t>(Field - 1)] = HostString(Text);
+  // An empty value, or none, removes the property.
+  Next.Info[static_cast<std::size_t>(Field - 1)] = HostString(Value);
   return 0;
 } catch (...) {
   Fail(OutOfMemory);

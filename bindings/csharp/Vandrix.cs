@@ -100,20 +100,20 @@ public static class Vandrix
 
     /// <summary>Ordinal 19. Sets one property of the documents that Create and Open
     /// start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
-    /// 5 company, 6 category, 7 keywords, 8 comment. Text is plain text in every
+    /// 5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
     /// encoding, read as SetTextEncoding says when the document starts: "\",
     /// "{" and "}" are characters, not RTF. A second call for a field replaces
-    /// its text; an empty or null Text removes it. A new document's header gets
+    /// its value; an empty or null Value removes it. A new document's header gets
     /// the properties given and the moment of Create as its creation time; while
     /// none is given, no properties, as before. An opened document keeps its own
     /// properties when it has any; one that has none gets the host's. Returns 0,
     /// or -1 for any other Field, which changes nothing.
     /// </summary>
     [DllImport(Library, EntryPoint = "SetDocumentInfo", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
-    public static extern int SetDocumentInfo(int Field, byte[] Text);
-    public static int SetDocumentInfo(int Field, string Text)
+    public static extern int SetDocumentInfo(int Field, byte[] Value);
+    public static int SetDocumentInfo(int Field, string Value)
     {
-        return SetDocumentInfo(Field, Text(Text, documentEncoding));
+        return SetDocumentInfo(Field, Text(Value, documentEncoding));
     }
 
     /// <summary>Ordinal 13. Starts a new document that Save will write to FileName, with

@@ -94,19 +94,19 @@ def SetPageSize(Width, Height):
     return _dll.SetPageSize(Width, Height)
 
 
-def SetDocumentInfo(Field, Text):
+def SetDocumentInfo(Field, Value):
     r"""Ordinal 19. Sets one property of the documents that Create and Open
     start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
-    5 company, 6 category, 7 keywords, 8 comment. Text is plain text in every
+    5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
     encoding, read as SetTextEncoding says when the document starts: "\",
     "{" and "}" are characters, not RTF. A second call for a field replaces
-    its text; an empty or null Text removes it. A new document's header gets
+    its value; an empty or null Value removes it. A new document's header gets
     the properties given and the moment of Create as its creation time; while
     none is given, no properties, as before. An opened document keeps its own
     properties when it has any; one that has none gets the host's. Returns 0,
     or -1 for any other Field, which changes nothing.
     """
-    return _dll.SetDocumentInfo(Field, _library.text(Text, False))
+    return _dll.SetDocumentInfo(Field, _library.text(Value, False))
 
 
 def Create(FileName, MarginLeft, MarginRight, MarginTop, MarginBottom):
