@@ -4,8 +4,8 @@
     check.py --build BUILD --work WORK --node-modules NODE_MODULES [--record]
 
 BUILD holds the built library, `report` and the hosts
-`tests/vandrix_every_item`, `tests/vandrix_placed_elements` and
-`vandrix_languages`; WORK is made anew; NODE_MODULES holds rtf.js
+`tests/vandrix_every_item`, `tests/vandrix_placed_elements`,
+`vandrix_languages` and `vandrix_properties`; WORK is made anew; NODE_MODULES holds rtf.js
 (package.json beside this file names it). Four sets of checks, each printed
 as it runs (readers.py holds what they share):
 
@@ -22,7 +22,11 @@ as it runs (readers.py holds what they share):
 - languages.py: strings in a dozen scripts that a host writes in UTF-8
   mode, in new and opened documents of both formats, as LibreOffice and
   AbiWord show them, printed as a table and checked against the one it
-  holds (in WORK/languages; BUILD/vandrix_languages is its host).
+  holds (in WORK/languages; BUILD/vandrix_languages is its host);
+- properties.py: the eight properties that a host gives new and opened
+  documents of both formats, as LibreOffice's PDF metadata and pandoc's
+  show them, printed as the tables that the README quotes and checked
+  against them (in WORK/properties; BUILD/vandrix_properties is its host).
 
 --record prints the tables and checks nothing of them. Every conversion by
 LibreOffice uses one profile of its own, in WORK, and every reader the
@@ -38,6 +42,7 @@ import time
 import elements
 import languages
 import new_page
+import properties
 import written
 from readers import Checks, Failure, Office, use_fonts
 
@@ -64,6 +69,7 @@ def main():
         ("the element table", lambda d: elements.check(checks, office, build, root, d, node_modules, args.record), "elements"),
         ("the new pages", lambda d: new_page.check(checks, office, build, d), "new_page"),
         ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
+        ("the properties table", lambda d: properties.check(checks, office, build, root, d, args.record), "properties"),
     ]
     for what, part, folder in parts:
         d = os.path.join(work, folder)
