@@ -165,7 +165,8 @@ TEST_F(Info, AnOpenedDocumentKeepsItsOwnProperties) {
 
 // One that has none gets the host's, without a \creatim, after its colour
 // table; after the colour table the host's colours make; with the tables
-// that the host's fonts and colours make, after them.
+// that the host's fonts and colours make, after them; after its font table
+// where that follows its colour table.
 TEST_F(Info, AnOpenedDocumentWithoutPropertiesGetsTheHosts) {
   struct Case {
     const char *name;
@@ -175,6 +176,8 @@ TEST_F(Info, AnOpenedDocumentWithoutPropertiesGetsTheHosts) {
        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\r\n{\\colortbl;\\red255\\green0\\blue0;}\r\n\\margl1000 old text\\par\r\n}\r\n"},
       {"info_opened_after_fonts.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\r\n{\\b old} text\\par\r\n}\r\n"},
       {"info_opened_no_tables.rtf", "{\\rtf1\\ansi\r\nold text\\par\r\n}\r\n"},
+      {"info_opened_colours_first.rtf",
+       "{\\rtf1\\ansi{\\colortbl;\\red0\\green128\\blue0;}{\\fonttbl{\\f0\\fswiss Arial;}}\r\nold text\\par\r\n}\r\n"},
   };
   for (std::int32_t format : {0, 1}) {
     for (const Case &c : cases) {

@@ -331,7 +331,11 @@ void Gather(TReader &r, TDocumentStructure &s) {
   s.NewFontTableAt = at.FontTableAt;
   s.NewColorTableAt = at.ColorTableAt;
   s.HasInfo = r.InfoSeen;
+  // After both tables: the colour table's group, or the header font
+  // table's where that comes later; else where a new colour table goes.
+  const TAfterTable &fonts = r.Places.AfterHeaderTable;
   s.NewInfoAt = s.ColorTable.Found ? s.ColorTable.Close + 1 : at.ColorTableAt;
+  if (s.ColorTable.Found && fonts.Closed && fonts.After > s.NewInfoAt) s.NewInfoAt = fonts.After;
 }
 
 }  // namespace

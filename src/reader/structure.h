@@ -37,8 +37,9 @@ struct TDocumentStructure {
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
   // Whether the document has its properties, an "{\info" group of its own
-  // level; where the host's go when it has none: after the colour table,
-  // or where a new one goes, after the font table.
+  // level; where the host's go when it has none: after the colour table
+  // and the header's font table, the later of the two, or where a new
+  // colour table goes, after the font table.
   bool HasInfo = false;
   std::int64_t NewInfoAt = 0;
   // The font tables' entries numbered 0 to 65535, in file order, the first
