@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <tuple>
 
@@ -136,10 +136,16 @@ TEST_F(Info, TheCreationTimeIsTheClocksAtCreate) {
   Create("doc.rtf", 0, 0, 0, 0);
   platform::TLocalTime after = platform::LocalTime();
   Save();
-  std::smatch m;
   const std::string doc = ReadFile("doc.rtf");
-  ASSERT_TRUE(std::regex_search(doc, m, std::regex(R"(\{\\creatim\\yr(\d+)\\mo(\d+)\\dy(\d+)\\hr(\d+)\\min(\d+)\}\}\r\n)"))) << doc;
-  platform::TLocalTime made{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+  std::size_t at = doc.find("{\\creatim\\yr");
+  ASSERT_NE(at, std::string::npos) << doc;
+  platform::TLocalTime made;
+  char end[4] = {};
+  ASSERT_EQ(std::sscanf(doc.c_str() + at, "{\\creatim\\yr%d\\mo%d\\dy%d\\hr%d\\min%d%3c", &made.Year, &made.Month,
+                        &made.Day, &made.Hour, &made.Minute, end),
+            6)
+      << doc;
+  EXPECT_STREQ(end, "}}\r");
   EXPECT_LE(key(before), key(made));
   EXPECT_LE(key(made), key(after));
   EXPECT_GE(before.Year, 2024);
