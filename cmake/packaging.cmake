@@ -29,7 +29,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/vandrix.h DESTINATION ${CMAKE_INSTAL
 # On Windows vandrix.dll goes to bin/ and its import libraries to lib/:
 # libvandrix.dll.a for mingw's linker, beside it vandrix.lib for
 # Microsoft's and the .def file both were made from. The 32-bit and the
-# 64-bit build each install into a prefix of their own (README, "Windows").
+# 64-bit build each install into a prefix of their own (docs/windows.md).
 if(WIN32)
   install(FILES ${VANDRIX_MSVC_IMPORT_LIBRARY} ${VANDRIX_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()

@@ -11,16 +11,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "exports.h"
 #include "document/content.h"
 #include "document/lifecycle.h"
 #include "document/save.h"
-#include "exports.h"
+#include "model/failure.h"
 #include "text/code_pages.h"
 #include "text/host_text.h"
-#include "writer/rtf_text.h"
-#include "model/failure.h"
-#include "writer/colors.h"
 #include "vandrix.h"
+#include "writer/colors.h"
+#include "writer/rtf_text.h"
 
 using namespace vandrix;
 

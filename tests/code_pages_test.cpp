@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "text/code_pages.h"
 #include "support/files.h"
+#include "text/code_pages.h"
 
 namespace vandrix::test {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "exports.h"
 #include "model/item_list.h"
-#include "writer/writer.h"
-#include "writer/rtf_text.h"
 #include "support/files.h"
 #include "vandrix.h"
+#include "writer/rtf_text.h"
+#include "writer/writer.h"
 
 namespace vandrix::test {
 namespace {

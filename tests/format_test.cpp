@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "exports.h"
-#include "writer/format.h"
 #include "support/files.h"
-#include "writer/fonts.h"
 #include "vandrix.h"
+#include "writer/fonts.h"
+#include "writer/format.h"
 
 namespace vandrix::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "text/hex_digits.h"
 #include "platform/cpu.h"
 #include "support/files.h"
+#include "text/hex_digits.h"
 
 namespace vandrix::test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "exports.h"
 #include "support/files.h"
+#include "vandrix.h"
 #include "writer/colors.h"
 #include "writer/fonts.h"
-#include "vandrix.h"
 
 namespace vandrix::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "text/host_text.h"
 #include "model/failure.h"
+#include "text/host_text.h"
 
 namespace vandrix::test {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "reader/skim_chunks.h"
 #include "reader/structure.h"
-#include "platform/platform.h"
 #include "support/files.h"
 #include "support/structure_print.h"
 

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "writer/merge.h"
 #include "exports.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "vandrix.h"
+#include "writer/merge.h"
 
 namespace vandrix::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "exports.h"
-#include "text/host_text.h"
 #include "support/files.h"
+#include "text/host_text.h"
 #include "vandrix.h"
 
 namespace vandrix::test {

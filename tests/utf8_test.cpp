@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
 #include "platform/cpu.h"
+#include "text/utf8.h"
 
 namespace vandrix::test {
 namespace {

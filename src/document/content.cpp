@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "writer/fonts.h"
 #include "writer/header.h"
 #include "writer/spool.h"
-#include "writer/fonts.h"
 
 namespace vandrix {
 namespace {

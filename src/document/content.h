@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "writer/format.h"
 #include "model/document.h"
+#include "writer/format.h"
 
 namespace vandrix {
 

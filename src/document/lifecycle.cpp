@@ -7,9 +7,9 @@
 #include "reader/import.h"
 #include "reader/paragraph_end.h"
 #include "reader/structure.h"
+#include "text/host_text.h"
 #include "writer/format.h"
 #include "writer/info.h"
-#include "text/host_text.h"
 #include "writer/spool.h"
 
 namespace vandrix {

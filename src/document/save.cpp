@@ -14,10 +14,10 @@
 // may be replaced is decided then, not when the spool was made.
 #include "document/save.h"
 
-#include "writer/header.h"
 #include "document/lifecycle.h"
-#include "writer/merge.h"
 #include "model/failure.h"
+#include "writer/header.h"
+#include "writer/merge.h"
 #include "writer/spool.h"
 
 namespace vandrix {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/tokens.h"
 #include "model/document.h"
+#include "reader/tokens.h"
 
 namespace vandrix {
 

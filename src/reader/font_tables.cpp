@@ -1,17 +1,11 @@
 #include "reader/font_tables.h"
 
+#include "reader/rtf_words.h"
 #include "text/code_pages.h"
 #include "text/utf8.h"
 
 namespace vandrix {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void AddCharacter(TFontEntry &entry, std::uint32_t c) {
   char bytes[4];
@@ -39,7 +33,7 @@ void AddNameByte(TFontEntry &entry, char c, std::uint16_t codePage) {
 void AddToName(TFontEntry &entry, char c, std::uint16_t codePage) {
   if (entry.Ended) return;
   if (entry.HexDigits > 0) {
-    int digit = HexDigit(c);
+    int digit = HexDigitValue(c);
     if (digit >= 0) {
       entry.HexValue = entry.HexValue * 16 + digit;
       if (--entry.HexDigits == 0) AddNameByte(entry, static_cast<char>(entry.HexValue), codePage);

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "reader/structure.h"
 #include "model/document.h"
+#include "reader/structure.h"
 
 namespace vandrix {
 

@@ -1,7 +1,7 @@
 #include "reader/masks.h"
 
-#include "reader/rtf_words.h"
 #include "platform/cpu.h"
+#include "reader/rtf_words.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -47,7 +47,8 @@ __attribute__((target("avx2"))) std::uint64_t SpecialMaskAvx2(const char *p, std
 
 std::uint64_t SpecialMask(const char *p, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (platform::cpu::HasAvx2()) return SpecialMaskAvx2(p, n);
+  static const bool avx2 = platform::cpu::HasAvx2();  // asked once: this runs for every 64 bytes
+  if (avx2) return SpecialMaskAvx2(p, n);
 #endif
 #if defined(__SSE2__)
   return SpecialMaskSse2(p, n);

@@ -43,7 +43,7 @@ enum class TLastMark : std::uint8_t { Untold, Ended, Open };
 // What a word or symbol of the body's makes of the last paragraph.
 TLastMark MarkAfter(const TToken &t, TLastMark mark) {
   if (t.Kind == TTokenKind::Symbol) {
-    return t.Symbol == '\r' || t.Symbol == '\n' ? TLastMark::Ended : TLastMark::Open;  // "\" and a line end: \par
+    return IsParagraphSymbol(t.Symbol) ? TLastMark::Ended : TLastMark::Open;  // "\" and a line end: \par
   }
   std::string_view word = t.Word();
   if (word == "par" || word == "sect" || word == "row") return TLastMark::Ended;

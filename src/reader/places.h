@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "model/document.h"
 #include "reader/byte_file.h"
 #include "reader/tokens.h"
-#include "model/document.h"
 
 namespace vandrix {
 

@@ -24,6 +24,16 @@ constexpr bool IsBlankText(std::string_view text) {
   }
   return true;
 }
+// The value of a hexadecimal digit of "\'hh", either case; -1 for a byte
+// that is none.
+constexpr int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+// A backslash before a line end (CR or LF) is a paragraph mark, as "\par".
+constexpr bool IsParagraphSymbol(char symbol) { return symbol == '\r' || symbol == '\n'; }
 // The bytes that end a run of text: a group's braces and a backslash.
 constexpr bool IsSpecial(char c) { return c == '{' || c == '}' || c == '\\'; }
 

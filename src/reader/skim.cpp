@@ -1,8 +1,8 @@
 #include "reader/skim.h"
 
+#include "platform/cpu.h"
 #include "reader/masks.h"
 #include "reader/skim_avx2.h"
-#include "platform/cpu.h"
 
 namespace vandrix {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "reader/masks.h"
 #include "platform/platform.h"
+#include "reader/masks.h"
 
 namespace vandrix {
 namespace {

@@ -1,10 +1,10 @@
 #include "reader/structure.h"
 
+#include "platform/platform.h"
 #include "reader/places.h"
 #include "reader/skim.h"
 #include "reader/skim_chunks.h"
 #include "reader/tokens.h"
-#include "platform/platform.h"
 
 namespace vandrix {
 namespace {

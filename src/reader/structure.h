@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "model/document.h"
 #include "reader/byte_file.h"
 #include "reader/color_table.h"
 #include "reader/font_tables.h"
-#include "model/document.h"
 
 namespace vandrix {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "writer/format.h"
 #include "text/host_text.h"
+#include "writer/format.h"
 #include "writer/table.h"
 
 namespace vandrix {

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/host_text.h"
-#include "writer/rtf_text.h"
 #include "model/document.h"
 #include "model/item_list.h"
+#include "text/host_text.h"
+#include "writer/rtf_text.h"
 
 namespace vandrix {
 

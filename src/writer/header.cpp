@@ -1,9 +1,9 @@
 #include "writer/header.h"
 
-#include "writer/format.h"
-#include "writer/rtf_text.h"
 #include "writer/colors.h"
 #include "writer/fonts.h"
+#include "writer/format.h"
+#include "writer/rtf_text.h"
 
 namespace vandrix {
 

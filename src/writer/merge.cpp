@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "writer/spool.h"
 #include "reader/import.h"
 #include "writer/colors.h"
 #include "writer/fonts.h"
+#include "writer/spool.h"
 
 namespace vandrix {
 namespace {

@@ -7,8 +7,8 @@
 // shape gets its own \shplid and \shpz, in call order, above those that the
 // document already uses. Host text keeps its control words; its bytes at or
 // above 128 are written as \'hh.
-#include "writer/format.h"
 #include "text/code_pages.h"
+#include "writer/format.h"
 #include "writer/rtf_text.h"
 
 namespace vandrix {

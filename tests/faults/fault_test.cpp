@@ -15,9 +15,9 @@
 #include <functional>
 #include <vector>
 
-#include "reader/structure.h"
 #include "exports.h"
 #include "faults/faults.h"
+#include "reader/structure.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "vandrix.h"

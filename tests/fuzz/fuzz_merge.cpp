@@ -23,9 +23,9 @@
 
 #include "exports.h"
 #include "reader/structure.h"
-#include "writer/colors.h"
 #include "vandrix.h"
 #include "workspace.h"
+#include "writer/colors.h"
 
 using namespace vandrix;
 

@@ -5,8 +5,9 @@
 
 BUILD holds the built library, `report` and the hosts
 `tests/vandrix_every_item`, `tests/vandrix_placed_elements`,
-`vandrix_languages` and `vandrix_properties`; WORK is made anew; NODE_MODULES holds rtf.js
-(package.json beside this file names it). Four sets of checks, each printed
+`vandrix_languages` and `vandrix_properties`; WORK is made anew;
+NODE_MODULES holds rtf.js (package.json beside this file names it). Five
+sets of checks, each printed
 as it runs (readers.py holds what they share):
 
 - written.py: the classic format's documents, the demo's among them, and
@@ -14,7 +15,7 @@ as it runs (readers.py holds what they share):
   them (in WORK/documents);
 - elements.py: every element of both formats as LibreOffice, AbiWord,
   pandoc, unrtf, rtf.js and Calligra Words show it, printed as the tables
-  that the README quotes and checked against them (in WORK/elements);
+  that docs/readers.md quotes and checked against them (in WORK/elements);
 - new_page.py: Open with NewPage on letters whose last page has room, is
   full in either reader, or ends in a paragraph that never ends, alone or
   before a footnote: exactly one page more in LibreOffice and AbiWord, every
@@ -25,7 +26,7 @@ as it runs (readers.py holds what they share):
   holds (in WORK/languages; BUILD/vandrix_languages is its host);
 - properties.py: the eight properties that a host gives new and opened
   documents of both formats, as LibreOffice's PDF metadata and pandoc's
-  show them, printed as the tables that the README quotes and checked
+  show them, printed as the tables that docs/readers.md quotes and checked
   against them (in WORK/properties; BUILD/vandrix_properties is its host).
 
 --record prints the tables and checks nothing of them. Every conversion by

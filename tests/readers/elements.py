@@ -21,8 +21,9 @@ A cell says "yes" (shown: for the PDFs, in its place; for the others, on its
 page and, where the reader gives places, within a point of its place),
 "moved" (shown, but on another page or away from its place: only the
 readers of views.py tell it) or "no". What each reader must show of each
-format is the table EXPECTED below, which the README's reader tables
-repeat (checked too); the stage prints the tables it measured and fails
+format is the table EXPECTED below, which the reader tables of
+docs/readers.md repeat (checked too, also alone: `elements.py
+docs/readers.md`, CTest's Docs.ReaderTables); the stage prints the tables it measured and fails
 where they differ. The pages it looked at are left in WORK/png, what the
 other readers wrote in WORK/FORMAT/READER.
 
@@ -37,7 +38,7 @@ import shutil
 import time
 
 import views
-from readers import Failure, Page, abiword, end_table, letter, normal, pdf_pages, pdf_text, run
+from readers import Checks, Failure, Page, abiword, end_table, letter, normal, pdf_pages, pdf_text, run
 
 DPI = 72
 
@@ -316,11 +317,11 @@ def check_odt(checks, office, rtfs, work, record):
               len(ROWS) - 1, differences, record, "its PDF shows")
 
 
-def readme_tables(readme):
-    """The reader tables of the README: (format, reader) -> row -> value. A
-    table begins with a line | FORMAT | READER VERSION | ...."""
+def doc_tables(path):
+    """The reader tables of docs/readers.md: (format, reader) -> row -> value.
+    A table begins with a line | FORMAT | READER VERSION | ...."""
     tables, form, readers = {}, None, []
-    with open(readme, encoding="utf-8") as f:
+    with open(path, encoding="utf-8") as f:
         for line in f:
             if not line.startswith("|"):
                 form = None
@@ -336,18 +337,20 @@ def readme_tables(readme):
     return tables
 
 
-def check_readme(checks, readme, record):
-    """That the README's tables are EXPECTED, cell by cell."""
-    tables, differences = readme_tables(readme), []
+def check_doc(checks, path, record):
+    """That the reader tables of docs/readers.md are EXPECTED, cell by cell."""
+    tables, differences = doc_tables(path), []
     for (form, reader), column in EXPECTED.items():
         for row, want in column.items():
             got = tables.get((form, reader), {}).get(row)
             if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: the README says {got or 'nothing'}, "
+                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/readers.md says {got or 'nothing'}, "
                                    f"elements.py {want}")
     extra = set(tables) - set(EXPECTED)
-    differences += [f"the README has a column {form} {reader} that elements.py has not" for form, reader in sorted(extra)]
-    end_table(checks, "the README's reader tables", len(ROWS) * len(EXPECTED), differences, record, "elements.py has them")
+    differences += [f"docs/readers.md has a column {form} {reader} that elements.py has not"
+                    for form, reader in sorted(extra)]
+    end_table(checks, "the reader tables of docs/readers.md", len(ROWS) * len(EXPECTED), differences, record,
+              "elements.py has them")
 
 
 class Viewers:
@@ -375,8 +378,8 @@ def check(checks, office, build, root, work, node_modules, record=False):
     """Measures every cell of the table with the host in BUILD, WORK made
     anew and rtf.js in NODE_MODULES, prints the table, and makes one check
     of it: that it is EXPECTED (with `record`, the table is only printed);
-    and one of the README in ROOT: that its tables are EXPECTED."""
-    check_readme(checks, os.path.join(root, "README.md"), record)
+    and one of docs/readers.md in ROOT: that its tables are EXPECTED."""
+    check_doc(checks, os.path.join(root, "docs", "readers.md"), record)
     started = time.monotonic()
     host = os.path.join(build, "tests", "vandrix_placed_elements")
     pngs = os.path.join(work, "png")
@@ -440,4 +443,13 @@ def check(checks, office, build, root, work, node_modules, record=False):
     print("reader times: " + ", ".join(f"{reader} {seconds:.1f} s" for reader, seconds in took.items()))
     print(f"reader checks took {time.monotonic() - started:.1f} s; pages in {pngs}")
     end_table(checks, "the element table", len(ROWS) * len(FORMATS) * len(READERS), differences, record,
-              "the README says")
+              "docs/readers.md says")
+
+
+if __name__ == "__main__":
+    # The table check alone, with no reader: elements.py DOC checks that the
+    # reader tables of DOC (docs/readers.md) are EXPECTED.
+    import sys
+    alone = Checks()
+    check_doc(alone, sys.argv[1], False)
+    sys.exit(1 if alone.failed else 0)

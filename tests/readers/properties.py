@@ -15,9 +15,10 @@ A cell says "yes" (the reader shows the property's text exactly, white
 space made one space), "no" (it shows it nowhere) or "differs" (it shows
 other text for it; the stage prints what). LibreOffice's PDF has a place
 for the title, subject, author and keywords only. What each reader must
-show is the table EXPECTED below, which the README's properties tables
-repeat (checked too); the stage prints the table it measured and fails
-where they differ.
+show is the table EXPECTED below, which the properties tables of
+docs/readers.md repeat (checked too, also alone: `properties.py
+docs/readers.md`, CTest's Docs.PropertyTables); the stage prints the table
+it measured and fails where they differ.
 """
 
 import json
@@ -26,8 +27,8 @@ import re
 import shutil
 import time
 
-from elements import readme_tables
-from readers import Failure, end_table, normal, run
+from elements import doc_tables
+from readers import Checks, end_table, normal, run
 
 FORMATS = {0: "classic", 1: "standard"}
 READERS = ("LibreOffice", "pandoc")
@@ -136,24 +137,24 @@ def cell(shown, want, anywhere):
     return "differs"
 
 
-def check_readme(checks, readme, record):
-    """That the README's properties tables are EXPECTED, cell by cell."""
-    tables, differences = readme_tables(readme), []
+def check_doc(checks, path, record):
+    """That the properties tables of docs/readers.md are EXPECTED, cell by cell."""
+    tables, differences = doc_tables(path), []
     for (form, reader), column in EXPECTED.items():
         for row, want in column.items():
             got = tables.get((form, reader), {}).get(row)
             if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: the README says {got or 'nothing'}, "
+                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/readers.md says {got or 'nothing'}, "
                                    f"properties.py {want}")
-    end_table(checks, "the README's properties tables", len(ROWS) * len(EXPECTED), differences, record,
+    end_table(checks, "the properties tables of docs/readers.md", len(ROWS) * len(EXPECTED), differences, record,
               "properties.py has them")
 
 
 def check(checks, office, build, root, work, record=False):
     """Measures every cell with the host in BUILD, WORK made anew, prints
     the table, and makes one check of it: that it is EXPECTED (with
-    `record`, the table is only printed); and one of the README in ROOT."""
-    check_readme(checks, os.path.join(root, "README.md"), record)
+    `record`, the table is only printed); and one of docs/readers.md in ROOT."""
+    check_doc(checks, os.path.join(root, "docs", "readers.md"), record)
     started = time.monotonic()
     host = os.path.join(build, "vandrix_properties")
     table = values(host)
@@ -209,4 +210,13 @@ def check(checks, office, build, root, work, record=False):
     for note in notes:
         print(note)
     print(f"properties checks took {time.monotonic() - started:.1f} s")
-    end_table(checks, "the properties table", len(ROWS) * len(EXPECTED), differences, record, "the README says")
+    end_table(checks, "the properties table", len(ROWS) * len(EXPECTED), differences, record, "docs/readers.md says")
+
+
+if __name__ == "__main__":
+    # The table check alone, with no reader: properties.py DOC checks that
+    # the properties tables of DOC (docs/readers.md) are EXPECTED.
+    import sys
+    alone = Checks()
+    check_doc(alone, sys.argv[1], False)
+    sys.exit(1 if alone.failed else 0)
