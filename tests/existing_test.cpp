@@ -1,5 +1,5 @@
 // Documents as other programs write them, each a small file in
-// tests/existing/ that shows one thing a writer does: opened, added to and
+// tests/fixtures/ that shows one thing a writer does: opened, added to and
 // saved, each is its old bytes with insertions only, compared whole with
 // tests/expected/existing/; opened and saved with nothing added, each is
 // byte for byte what it was.

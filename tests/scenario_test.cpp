@@ -15,7 +15,7 @@ namespace {
 
 const vandrix_api Library = {Create,         Open,          Save,       WritePage, WriteText,  WriteRect,
                              WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
-                             SetOutputFormat};
+                             SetOutputFormat, SetTextEncoding, SetPageSize, SetDocumentInfo};
 
 class Scenario : public ::testing::TestWithParam<vandrix_scenario> {};
 

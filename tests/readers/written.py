@@ -13,7 +13,7 @@ with poppler:
   same page and once on a new page: each still opens, has the pages it
   should, keeps every line of its old text, the fonts pdffonts lists and the
   coloured word, and shows the new text box in its font;
-- the documents of tests/existing, as other writers make them, opened,
+- the documents of tests/fixtures, as other writers make them, opened,
   added to and saved: each keeps its pages, every word, the fonts pdffonts
   lists and the colour of every coloured word, and shows the new box.
 """
@@ -166,7 +166,7 @@ def check_existing(checks, office, documents, root, work):
     """Documents as other writers make them, opened, added to and saved."""
     d = os.path.join(work, "existing")
     os.makedirs(d)
-    fixtures = os.path.join(root, "tests", "existing")
+    fixtures = os.path.join(root, "tests", "fixtures")
     originals, added = [], []
     for name in sorted(os.listdir(fixtures)):
         with open(os.path.join(fixtures, name), "rb") as f:

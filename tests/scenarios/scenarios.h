@@ -21,6 +21,8 @@
 extern "C" {
 #endif
 
+/* Every export of vandrix.h, as the Windows host resolves them by name
+ * (Scenarios.ApiListsEveryExport checks the list against the header). */
 typedef struct vandrix_api {
   int32_t(VANDRIX_CALL *Create)(const char *, int32_t, int32_t, int32_t, int32_t);
   int32_t(VANDRIX_CALL *Open)(const char *, int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -36,6 +38,9 @@ typedef struct vandrix_api {
   uint16_t(VANDRIX_CALL *GetColorID)(int32_t, int32_t, int32_t);
   uint32_t(VANDRIX_CALL *getrgbcolorid)(int32_t, int32_t, int32_t);
   int32_t(VANDRIX_CALL *SetOutputFormat)(int32_t);
+  int32_t(VANDRIX_CALL *SetTextEncoding)(int32_t);
+  int32_t(VANDRIX_CALL *SetPageSize)(int32_t, int32_t);
+  int32_t(VANDRIX_CALL *SetDocumentInfo)(int32_t, const char *);
 } vandrix_api;
 
 typedef struct vandrix_scenario {

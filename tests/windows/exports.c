@@ -8,11 +8,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "windows/export_table.h"
 #include "windows/host.h"
 
-/* The export table: every function, its ordinal, its argument slots and
- * the bits of its result (0 for none). Ordinal 7 is WriteImage a second
- * time, exported without a name.
+/* The export table, as include/vandrix.h declares it (windows/export_table.h is
+ * written from it at build time): every function, its ordinal, its argument
+ * slots and the bits of its result (0 for none). Ordinal 7 is WriteImage a
+ * second time, exported without a name.
  */
 typedef struct export_entry {
   const char *name;
@@ -20,15 +22,9 @@ typedef struct export_entry {
   int slots, result_bits;
 } export_entry;
 
-static const export_entry exports_table[] = {
-    {"WriteWMF", 1, 5, 0},           {"WriteVertLine", 2, 5, 32},    {"WriteText", 3, 13, 16},
-    {"WriteRect", 4, 7, 16},         {"WriteImage", 5, 6, 16},       {"WritePage", 6, 0, 32},
-    {NULL, 7, 6, 16},                {"WriteHorizLine", 8, 5, 32},   {"Save", 9, 0, 32},
-    {"Open", 10, 6, 32},             {"getrgbcolorid", 11, 3, 32},   {"GetColorID", 12, 3, 16},
-    {"Create", 13, 5, 32},           {"SetOutputFormat", 14, 1, 32}, {"SetTextEncoding", 15, 1, 32},
-    {"SetPageSize", 16, 2, 32},
-    {"SetDocumentInfo", 19, 2, 32},
-};
+#define ROW(name, ordinal, slots, bytes, result_bits, named) {named ? #name : NULL, ordinal, slots, result_bits},
+static const export_entry exports_table[] = {VANDRIX_EXPORTS(ROW)};
+#undef ROW
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 
 /* The highest ordinal of the table: the length of the DLL's export address
@@ -247,6 +243,9 @@ int resolve_api(HMODULE dll, vandrix_api *api) {
   RESOLVE(GetColorID);
   RESOLVE(getrgbcolorid);
   RESOLVE(SetOutputFormat);
+  RESOLVE(SetTextEncoding);
+  RESOLVE(SetPageSize);
+  RESOLVE(SetDocumentInfo);
 #undef RESOLVE
   return 1;
 }

@@ -20,12 +20,12 @@ typedef void (*any_function)(void);
 
 /* The import address table slot of each function, under the name that the
  * import library gives it. */
-#define BOUND(name, ordinal, bytes, named) extern any_function bound_##name __asm__(VANDRIX_IMPORT_SLOT(name, bytes));
+#define BOUND(name, ordinal, slots, bytes, result_bits, named) extern any_function bound_##name __asm__(VANDRIX_IMPORT_SLOT(name, bytes));
 VANDRIX_IMPORTS(BOUND)
 #undef BOUND
 
 int main(void) {
-#define ENTRY(name, ordinal, bytes, named) {named ? #name : NULL, ordinal, &bound_##name},
+#define ENTRY(name, ordinal, slots, bytes, result_bits, named) {named ? #name : NULL, ordinal, &bound_##name},
   const struct {
     const char *name;
     WORD ordinal;

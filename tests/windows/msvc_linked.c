@@ -22,11 +22,11 @@ __declspec(dllimport) any_function __stdcall GetProcAddress(void *module, const 
 __declspec(dllimport) unsigned long __stdcall GetFileAttributesA(const char *name);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned code);
 
-#define BOUND(name, ordinal, bytes, named) extern any_function bound_##name __asm__(VANDRIX_IMPORT_SLOT(name, bytes));
+#define BOUND(name, ordinal, slots, bytes, result_bits, named) extern any_function bound_##name __asm__(VANDRIX_IMPORT_SLOT(name, bytes));
 VANDRIX_IMPORTS(BOUND)
 #undef BOUND
 
-#define ENTRY(name, ordinal, bytes, named) {named ? #name : 0, ordinal, &bound_##name},
+#define ENTRY(name, ordinal, slots, bytes, result_bits, named) {named ? #name : 0, ordinal, &bound_##name},
 static const struct {
   const char *name;
   uint16_t ordinal;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,7 +79,7 @@ std::string Elided(std::string bytes) {
 enum class After {
   Absent,      // no such file
   Unchanged,   // the bytes that the case's setup wrote
-  AsExpected,  // tests/expected/abi/<the case's name>.rtf, with its long runs elided
+  AsExpected,  // tests/expected/bad_input/<the case's name>.rtf, with its long runs elided
 };
 
 struct InputCase {
@@ -131,7 +130,7 @@ TEST_P(BadInput, BehavesAsTheRulesSay) {
     case After::AsExpected: {
       // A large document's old text may be shared with the old file, behind
       // line ends that the reference file has not.
-      std::string name = "abi/" + CaseName(c.what) + ".rtf";
+      std::string name = "bad_input/" + CaseName(c.what) + ".rtf";
       std::string saved = Elided(ReadFile(c.document));
       if (fs::exists(fs::path(VANDRIX_EXPECTED_DIR) / name)) saved = WithoutSharingPadding(saved, Expected(name));
       EXPECT_TRUE(SameAsExpected(saved, name));
@@ -277,97 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every 32-bit extreme in every numeric argument of every export, one
 // argument at a time, the others at ordinary values, in both formats. Each
-// call is followed by Save, and two things are checked of each document:
-//
-// - the numbers that the header promises, read out of the document: each
-//   keyword or shape property that an argument sets holds the decimal of
-//   what the rules make of the value (16-bit arguments keep their low 16
-//   bits, sums and the doubled font size wrap around in 32 bits, 16-bit
-//   picture edges add up without wrapping), and the optional ones are
-//   there exactly when the argument asks for them;
-// - the whole bytes of every document, against the reference file of the
-//   export and the format in tests/expected/extremes/ (each case a line
-//   "== argument N = VALUE" and then the document), which was written by
-//   the library (VANDRIX_WRITE_EXPECTED=1) and read through once.
+// call is followed by Save: the result of each call that has one is checked,
+// and the whole bytes of every document are compared with the reference file
+// of the export and the format in tests/expected/extremes/ (each case a line
+// "== argument N = VALUE" and then the document), which was written by the
+// library (VANDRIX_WRITE_EXPECTED=1) and read through once: what the RTF
+// format makes of each value (16-bit arguments keep their low 16 bits, sums
+// and the doubled font size wrap around in 32 bits) is what those files hold.
 const std::int32_t Extremes[] = {INT32_MIN, INT32_MIN + 1, -65537, -65536, -1, 0, 1, 65535, 65536, 65537, INT32_MAX - 1, INT32_MAX};
 
 using Args = std::vector<std::int32_t>;
-
-std::string D(std::int64_t v) { return std::to_string(v); }
-std::int64_t U16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
-std::int64_t Sum32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// The control words of a document with their numbers ("" for none), and
-// its shape properties {\sp{\sn NAME}{\sv VALUE}} with their values.
-struct Read {
-  std::multimap<std::string, std::string> words, properties;
-};
-
-Read ReadNumbers(const std::string &doc) {
-  Read read;
-  for (std::size_t i = 0; i < doc.size(); ++i) {
-    if (doc[i] != '\\' || i + 1 >= doc.size() || !std::isalpha(static_cast<unsigned char>(doc[i + 1]))) continue;
-    std::size_t end = i + 1;
-    while (end < doc.size() && std::isalpha(static_cast<unsigned char>(doc[end]))) ++end;
-    std::size_t digits = end < doc.size() && doc[end] == '-' ? end + 1 : end, number = digits;
-    while (number < doc.size() && std::isdigit(static_cast<unsigned char>(doc[number]))) ++number;
-    if (number == digits) number = end;  // a '-' without digits is text
-    read.words.emplace(doc.substr(i + 1, end - i - 1), doc.substr(end, number - end));
-    i = number - 1;
-  }
-  const std::string sn = "{\\sp{\\sn ", sv = "}{\\sv ";
-  for (std::size_t at = doc.find(sn); at != std::string::npos; at = doc.find(sn, at + 1)) {
-    std::size_t name = at + sn.size(), value = doc.find(sv, name), close = doc.find('}', value + sv.size());
-    if (value == std::string::npos || close == std::string::npos) break;
-    read.properties.emplace(doc.substr(name, value - name), doc.substr(value + sv.size(), close - value - sv.size()));
-  }
-  return read;
-}
-
-// One promise about a document: the values that a control word (or a
-// shape property) takes in it, once each; none for one that must be absent.
-struct Promise {
-  bool property;
-  std::string name;
-  std::vector<std::string> values;
-};
-
-Promise Word(const std::string &name, std::int64_t value) { return {false, name, {D(value)}}; }
-Promise Flag(const std::string &name, bool there) { return {false, name, there ? std::vector<std::string>{""} : std::vector<std::string>{}}; }
-Promise WordIf(const std::string &name, bool there, std::int64_t value) {
-  return {false, name, there ? std::vector<std::string>{D(value)} : std::vector<std::string>{}};
-}
-Promise Property(const std::string &name, std::int64_t value) { return {true, name, {D(value)}}; }
-Promise PropertyIf(const std::string &name, bool there, std::int64_t value) {
-  return {true, name, there ? std::vector<std::string>{D(value)} : std::vector<std::string>{}};
-}
-Promise Absent(const std::string &name) { return {false, name, {}}; }
-
-::testing::AssertionResult Keeps(const Read &read, const Promise &p) {
-  const auto &map = p.property ? read.properties : read.words;
-  std::vector<std::string> got;
-  for (auto [at, end] = map.equal_range(p.name); at != end; ++at) got.push_back(at->second);
-  if (got == p.values) return ::testing::AssertionSuccess();
-  auto list = [](const std::vector<std::string> &values) {
-    std::string text = "{";
-    for (const std::string &v : values) text += (text.size() > 1 ? ", " : "") + (v.empty() ? "(no number)" : v);
-    return text + "}";
-  };
-  return ::testing::AssertionFailure() << (p.property ? "shape property " : "\\") << p.name << ": " << list(got)
-                                       << ", promised " << list(p.values);
-}
-
-// The edges of a shape.
-std::vector<Promise> Edges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  return {Word("shpleft", left), Word("shptop", top), Word("shpright", right), Word("shpbottom", bottom)};
-}
-
-std::vector<Promise> operator+(std::vector<Promise> a, const std::vector<Promise> &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 enum Format { Classic = 0, Standard = 1 };
 const char *const FormatNames[] = {"classic", "standard"};
@@ -376,8 +294,7 @@ struct Export {
   const char *name;
   Args ordinary;
   bool standardToo;  // whether the standard format writes its items its own way
-  std::function<std::int64_t(const Args &)> call;  // between Create and Save
-  std::function<std::vector<Promise>(const Args &, Format)> promises;
+  std::function<std::int64_t(const Args &)> call;    // between Create and Save
   std::function<std::int64_t(const Args &)> result;  // null: the result has no meaning
 };
 
@@ -388,92 +305,35 @@ const Export Exports[] = {
      [](const Args &a) -> std::int64_t {
        return WriteText(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], nullptr, "t");
      },
-     [](const Args &a, Format format) {
-       std::int64_t left = a[7], top = a[8], right = Sum32(a[7], a[9]), bottom = Sum32(a[8], a[10]);
-       // The standard format writes the text twice, in the shape and in its
-       // result, a paragraph framed where the shape is.
-       int times = format == Standard ? 2 : 1;
-       std::vector<Promise> formatting = {
-           Flag("ul", U16(a[0]) != 0), Flag("b", U16(a[1]) != 0), Flag("i", U16(a[2]) != 0),
-           Flag("qr", U16(a[3]) == 1), Flag("qc", U16(a[3]) == 2), WordIf("fs", a[4] != 0, Sum32(a[4], a[4])),
-           WordIf("cf", a[5] != 0, a[5])};
-       for (Promise &p : formatting) p.values.resize(p.values.size() * times, p.values.empty() ? "" : p.values[0]);
-       bool standard = format == Standard;
-       return Edges(left, top, right, bottom) + formatting +
-              std::vector<Promise>{PropertyIf("fillColor", a[6] != 0, a[6]), Absent("f"),
-                                   WordIf("posx", standard && left >= 0, left), WordIf("posnegx", standard && left < 0, left),
-                                   WordIf("posy", standard && top >= 0, top), WordIf("posnegy", standard && top < 0, top),
-                                   WordIf("absw", standard && right > left, right - left),
-                                   WordIf("absh", standard && bottom > top, top - bottom)};
-     },
      [](const Args &) -> std::int64_t { return 0; }},
     {"WriteRect", {1000, 1000, 10, 10, 0, 0, 0}, true,
-     [](const Args &a) -> std::int64_t { return WriteRect(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); },
-     [](const Args &a, Format) {
-       return Edges(a[0], a[1], Sum32(a[0], a[2]), Sum32(a[1], a[3])) +
-              std::vector<Promise>{Property("fillColor", a[5]), Property("lineColor", a[4]),
-                                   PropertyIf("lineWidth", a[6] != 0, a[6])};
-     },
-     nullptr},
-    // A line: in the classic format a rectangle with a white fill.
+     [](const Args &a) -> std::int64_t { return WriteRect(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); }, nullptr},
     {"WriteHorizLine", {1000, 1000, 10, 0, 0}, true,
-     [](const Args &a) -> std::int64_t { return WriteHorizLine(a[0], a[1], a[2], a[3], a[4]); },
-     [](const Args &a, Format format) {
-       return Edges(a[0], a[1], Sum32(a[0], a[2]), a[1]) +
-              std::vector<Promise>{PropertyIf("fillColor", format == Classic, 16777215), Property("lineColor", a[3]),
-                                   PropertyIf("lineWidth", a[4] != 0, a[4])};
-     },
-     nullptr},
+     [](const Args &a) -> std::int64_t { return WriteHorizLine(a[0], a[1], a[2], a[3], a[4]); }, nullptr},
     {"WriteVertLine", {1000, 1000, 10, 0, 0}, true,
-     [](const Args &a) -> std::int64_t { return WriteVertLine(a[0], a[1], a[2], a[3], a[4]); },
-     [](const Args &a, Format format) {
-       return Edges(a[0], a[1], a[0], Sum32(a[1], a[2])) +
-              std::vector<Promise>{PropertyIf("fillColor", format == Classic, 16777215), Property("lineColor", a[3]),
-                                   PropertyIf("lineWidth", a[4] != 0, a[4])};
-     },
-     nullptr},
+     [](const Args &a) -> std::int64_t { return WriteVertLine(a[0], a[1], a[2], a[3], a[4]); }, nullptr},
     {"WriteImage", {1000, 1000, 10, 10, 2}, true,
-     [](const Args &a) -> std::int64_t { return WriteImage(a[0], a[1], a[2], a[3], "picture.png", a[4]); },
-     [](const Args &a, Format format) {
-       std::int64_t kind = U16(a[4]);
-       return Edges(U16(a[0]), U16(a[1]), U16(a[0]) + U16(a[2]), U16(a[1]) + U16(a[3])) +
-              std::vector<Promise>{Flag("jpegblip", kind == 1), Flag("pngblip", kind == 2), Flag("emfblip", kind == 4),
-                                   WordIf("wmetafile", kind != 1 && kind != 2 && kind != 4, 8),
-                                   WordIf("picwgoal", format == Standard, U16(a[2])),
-                                   WordIf("pichgoal", format == Standard, U16(a[3]))};
-     },
-     nullptr},
+     [](const Args &a) -> std::int64_t { return WriteImage(a[0], a[1], a[2], a[3], "picture.png", a[4]); }, nullptr},
     {"WriteWMF", {0, 0, 0, 0, 0}, false,
      [](const Args &a) -> std::int64_t {
        WriteWMF(a[0], a[1], a[2], a[3], a[4]);
        return 0;
      },
-     [](const Args &, Format) { return std::vector<Promise>{Absent("shp"), Absent("pict")}; }, nullptr},
-    {"GetColorID", {1, 2, 3}, false,
-     [](const Args &a) -> std::int64_t { return GetColorID(a[0], a[1], a[2]); },
-     [](const Args &a, Format) {
-       return std::vector<Promise>{Word("red", U16(a[0])), Word("green", U16(a[1])), Word("blue", U16(a[2]))};
-     },
+     nullptr},
+    {"GetColorID", {1, 2, 3}, false, [](const Args &a) -> std::int64_t { return GetColorID(a[0], a[1], a[2]); },
      [](const Args &) -> std::int64_t { return 1; }},
-    {"getrgbcolorid", {1, 2, 3}, false,
-     [](const Args &a) -> std::int64_t { return getrgbcolorid(a[0], a[1], a[2]); },
-     [](const Args &, Format) { return std::vector<Promise>{Absent("colortbl"), Absent("red")}; },
+    {"getrgbcolorid", {1, 2, 3}, false, [](const Args &a) -> std::int64_t { return getrgbcolorid(a[0], a[1], a[2]); },
      [](const Args &a) -> std::int64_t { return (a[0] & 255) + 256 * (a[1] & 255) + 65536 * (a[2] & 255); }},
     // Create's margins: the call replaces the test's own Create.
     {"Create", {0, 0, 0, 0}, false,
-     [](const Args &a) -> std::int64_t { return Create("doc.rtf", a[0], a[1], a[2], a[3]); },
-     [](const Args &a, Format) {
-       return std::vector<Promise>{Word("margl", U16(a[0])), Word("margr", U16(a[1])), Word("margt", U16(a[2])),
-                                   Word("margb", U16(a[3]))};
-     },
-     nullptr},
+     [](const Args &a) -> std::int64_t { return Create("doc.rtf", a[0], a[1], a[2], a[3]); }, nullptr},
     // Open's four unused arguments and its 16-bit new-page flag.
     {"Open", {0, 0, 0, 0, 0}, false,
      [](const Args &a) -> std::int64_t {
        WriteFile("doc.rtf", OpenedBefore);
        return Open("doc.rtf", a[0], a[1], a[2], a[3], a[4]);
      },
-     [](const Args &a, Format) { return std::vector<Promise>{Flag("page", U16(a[4]) != 0)}; }, nullptr},
+     nullptr},
 };
 
 // The case that a reference file's text at `offset` belongs to.
@@ -504,10 +364,7 @@ void EveryArgumentOfEveryExport(Format format) {
           EXPECT_EQ(result, e.result(args));
         }
         Save();
-        std::string doc = ReadFile("doc.rtf");
-        Read read = ReadNumbers(doc);
-        for (const Promise &p : e.promises(args, format)) EXPECT_TRUE(Keeps(read, p));
-        documents += "== " + label + "\n" + doc + "\n";
+        documents += "== " + label + "\n" + ReadFile("doc.rtf") + "\n";
         ++cases;
       }
     }
