@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "exports.h"
 #include "model/item_list.h"
@@ -116,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
 // Text written past the room reserved for it ends the process before it
 // counts, as a failed file operation does: the document is left as it was,
 // and the spool, made here by items of more than the buffer, is removed.
+// A writer with a piece that its counting pass misses: it writes "\page",
+// and "\par" after it where it writes, not where it counts.
+void Miscounted(auto &out) {
+  Literal(out, "\\page");
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out)>, TPut>) Literal(out, "\\par");
+}
+
+// A host's text of `room` bytes, as MeasureHostText measures one (a text
+// past MaxRoom has the room MaxRoom + 1); never written, as its room ends
+// the process first.
+TMeasuredText TextOfRoom(std::uint64_t room) {
+  TMeasuredText text;
+  text.Room = room;
+  return text;
+}
+
 void ItemsInTheSpool() {
   WriteFile("doc.rtf", Old);
   Create("doc.rtf", 0, 0, 0, 0);
@@ -144,8 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                     char page[8];
                     CommitItem(Doc, PutLiteral(page, "\\page"));
                   }},
-        FatalCase{"text past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
-                  [] { WrittenText(4, [](char *p) { return PutLiteral(p, "\\page"); }); }},
+        FatalCase{"item written past what it counted", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { WriteItem(Doc, [](auto &out) { Miscounted(out); }); }},
+        FatalCase{"text written past what it counted", RoomOverrun, "doc.rtf", ItemsInTheSpool,
+                  [] { WrittenText([](auto &out) { Miscounted(out); }); }},
         FatalCase{"writer's data past its room", RoomOverrun, "doc.rtf", ItemsInTheSpool,
                   [] {
                     std::string bytes;
@@ -167,8 +186,22 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { ReserveItem(Doc, SIZE_MAX); }},
         FatalCase{"item room that passes it with the items before it", OutOfMemory, "doc.rtf", ItemsInTheSpool,
                   [] { ReserveItem(Doc, static_cast<std::size_t>(MaxRoom) - 2 - RoomSlack); }},
-        FatalCase{"text room past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
-                  [] { WrittenText(SIZE_MAX - 100, [](char *p) { return PutLiteral(p, "\\page"); }); }}));
+        FatalCase{"item counted past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] {
+                    WriteItem(Doc, [](auto &out) {
+                      Literal(out, "\\page");
+                      out.Host(TextOfRoom(MaxRoom + 1));
+                    });
+                  }},
+        FatalCase{"text counted past what the process can hold", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] {
+                    WrittenText([](auto &out) {
+                      out.Host(TextOfRoom(MaxRoom - 2));
+                      Literal(out, "\\page");
+                    });
+                  }},
+        FatalCase{"text room that passes it with its slack", OutOfMemory, "doc.rtf", ItemsInTheSpool,
+                  [] { WrittenText([](auto &out) { out.Host(TextOfRoom(MaxRoom - 100)); }); }}));
 
 // What fits its room is written whole, up to the last byte of the room.
 TEST(Rooms, TextThatFillsItsRoomIsWritten) {
@@ -178,7 +211,9 @@ TEST(Rooms, TextThatFillsItsRoomIsWritten) {
   Create("doc.rtf", 0, 0, 0, 0);
   CommitItem(Doc, PutLiteral(ReserveItem(Doc, 5), "\\page"));
   EXPECT_EQ(Doc.Items.Size, 7u);
-  EXPECT_EQ(WrittenText(5, [](char *p) { return PutLiteral(p, "\\page"); }), "\\page");
+  WriteItem(Doc, [](auto &out) { Literal(out, "\\par"); });
+  EXPECT_EQ(Doc.Items.Size, 13u);
+  EXPECT_EQ(WrittenText([](auto &out) { Literal(out, "\\page"); }), "\\page");
   std::string bytes;
   TWriter out;
   out.Memory = &bytes;
@@ -188,7 +223,7 @@ TEST(Rooms, TextThatFillsItsRoomIsWritten) {
   Flush(out);
   EXPECT_EQ(bytes, std::string(TWriter::Capacity, 'x'));
   Save();
-  EXPECT_NE(ReadFile("doc.rtf").find("\r\n\\page\r\n}"), std::string::npos);
+  EXPECT_NE(ReadFile("doc.rtf").find("\r\n\\page\r\n\\par\r\n}"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Rooms at their limits: the checked sum of rooms against the limits of a
-// 32-bit build and of this one, and the room of a host's text measured up
-// to a limit, so that the arithmetic of a 32-bit DLL is exercised here too.
+// 32-bit build and of this one, the room of a host's text measured up to a
+// limit, so that the arithmetic of a 32-bit DLL is exercised here too, and
+// the room that a writer's counting pass gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "model/failure.h"
 #include "text/host_text.h"
+#include "writer/rtf_text.h"
 
 namespace vandrix::test {
 namespace {
@@ -126,6 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"UTF-8 line feeds, result", {Utf8, 1251, true}, TTextPlace::ResultText, '\n', 6},
                       MeasureCase{"UTF-8 line feeds, classic", {Utf8, 1251, false}, TTextPlace::BoxText, '\n', 6},
                       MeasureCase{"ASCII, as it is", {Utf8, 1251, true}, TTextPlace::BoxText, 'a', 1}));
+
+// A writer's counting pass sums its pieces as RoomSum does: a literal its
+// length, a number its longest decimal (which the longest number takes), a
+// host's text its measured room; once past MaxRoom the count stays past it.
+TEST(CountedRooms, AreTheSumOfThePiecesUpToTheLimit) {
+  const TMeasuredText cyrillic = MeasureHostText("\xC0\xC0", {1251, 1251, true}, TTextPlace::BoxText);
+  TRoomCount count;
+  Literal(count, "\\page");
+  count.Number(0);
+  count.Host(cyrillic);
+  EXPECT_EQ(count.Size, 5 + NumberRoom + CyrillicBox(2));
+
+  char digits[NumberRoom + 1] = {};
+  TPut put{digits};
+  put.Number(INT64_MIN);
+  EXPECT_EQ(static_cast<std::size_t>(put.P - digits), NumberRoom);
+
+  TMeasuredText rest;
+  rest.Room = MaxRoom - count.Size;
+  count.Host(rest);
+  EXPECT_EQ(count.Size, MaxRoom);
+  Literal(count, "}");
+  EXPECT_EQ(count.Size, MaxRoom + 1);
+  count.Number(0);
+  count.Host(cyrillic);
+  EXPECT_EQ(count.Size, MaxRoom + 1);
+}
 
 }  // namespace
 }  // namespace vandrix::test

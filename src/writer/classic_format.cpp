@@ -10,19 +10,22 @@ namespace vandrix {
 namespace {
 
 std::string HeaderLine(const TDocument &doc) {
-  return WrittenText(Room("{\\rtf1\\ansicpg") + NumberRoom,
-                     [&](char *p) { return PutDecimal(PutLiteral(p, "{\\rtf1\\ansicpg"), doc.CodePage); });
+  return WrittenText([&](auto &out) { Word(out, "{\\rtf1\\ansicpg", doc.CodePage); });
 }
 
 // "{\fN Name}", or "\fN Name;" in a table of bare entries.
 std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_view name, bool group) {
   TMeasuredText text = MeasureHostText(name, CodingOf(doc), TTextPlace::FontName);
-  return WrittenText(RoomSum(Room("{\\f }") + NumberRoom, text.Room), [&](char *p) {
-    if (group) *p++ = '{';
-    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), " ");
-    p = PutHostText(p, text);
-    *p++ = group ? '}' : ';';
-    return p;
+  return WrittenText([&](auto &out) {
+    if (group) Literal(out, "{");
+    Word(out, "\\f", number);
+    Literal(out, " ");
+    out.Host(text);
+    if (group) {
+      Literal(out, "}");
+    } else {
+      Literal(out, ";");
+    }
   });
 }
 
@@ -42,17 +45,16 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   CommitItem(doc, p);
 }
 
-constexpr std::size_t RectangleRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") +
-                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}}");
-
 void Rectangle(TDocument &doc, const TRectangle &r) {
   const TEdges &e = r.Edges;
-  char *p = PutShapeStart(ReserveItem(doc, RectangleRoom), e.Left, e.Top, e.Right, e.Bottom);
-  p = PutLiteral(p, "{\\shptxt");
-  p = PutProperty(p, "fillColor", r.FillColor);
-  p = PutProperty(p, "lineColor", r.LineColor);
-  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
-  CommitItem(doc, PutLiteral(p, "}}}"));
+  WriteItem(doc, [&](auto &out) {
+    ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
+    Literal(out, "{\\shptxt");
+    Property(out, "fillColor", r.FillColor);
+    Property(out, "lineColor", r.LineColor);
+    if (r.LineWidth != 0) Property(out, "lineWidth", r.LineWidth);
+    Literal(out, "}}}");
+  });
 }
 
 void Line(TDocument &doc, const TLine &line) {
@@ -60,17 +62,18 @@ void Line(TDocument &doc, const TLine &line) {
                             line.LineWidth});
 }
 
-constexpr char PictureFill[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict";
-constexpr std::size_t PictureRoom = ShapeStartRoom + Room(PictureFill) + Room("\\wmetafile8");
-
 void Picture(TDocument &doc, const TPicture &picture) {
   const TEdges &e = picture.Edges;
-  char *p = PutShapeStart(ReserveItem(doc, PictureRoom), e.Left, e.Top, e.Right, e.Bottom);
-  p = PutText(PutLiteral(p, PictureFill), PictureKeyword(picture.Kind));
-  CommitPicture(doc, p, picture.File);
+  WritePictureHead(doc, picture.File, [&](auto &out) {
+    ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
+    Literal(out, "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv {\\pict");
+    Text(out, PictureKeyword(picture.Kind));
+  });
 }
 
-void PageBreak(TDocument &doc) { CommitItem(doc, PutLiteral(ReserveItem(doc, Room("\\page")), "\\page")); }
+void PageBreak(TDocument &doc) {
+  WriteItem(doc, [](auto &out) { Literal(out, "\\page"); });
+}
 void OpeningPageBreak(TDocument &doc, bool) { PageBreak(doc); }
 
 }  // namespace

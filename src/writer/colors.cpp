@@ -65,10 +65,11 @@ std::uint16_t FindOrAddColor(TDocument &doc, std::uint16_t red, std::uint16_t gr
 }
 
 std::string FormatColorEntry(const TColor &color) {
-  return WrittenText(Room("\\red\\green\\blue;") + 3 * NumberRoom, [&](char *p) {
-    p = PutDecimal(PutLiteral(p, "\\red"), color.Red);
-    p = PutDecimal(PutLiteral(p, "\\green"), color.Green);
-    return PutLiteral(PutDecimal(PutLiteral(p, "\\blue"), color.Blue), ";");
+  return WrittenText([&](auto &out) {
+    Word(out, "\\red", color.Red);
+    Word(out, "\\green", color.Green);
+    Word(out, "\\blue", color.Blue);
+    Literal(out, ";");
   });
 }
 

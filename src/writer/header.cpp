@@ -17,18 +17,17 @@ void WriteDocumentHeader(const TDocument &doc, TWriter &out) {
 }
 
 std::string MarginsLine(const TDocument &doc) {
-  constexpr std::size_t PaperRoom = Room("\\paperw\\paperh\\landscape") + 2 * NumberRoom;
-  return WrittenText(PaperRoom + Room("\\margl\\margr\\margt\\margb") + 4 * NumberRoom, [&](char *p) {
+  return WrittenText([&](auto &out) {
     // The paper, where the host named one, before the margins on it.
     if (doc.PaperWidth != 0) {
-      p = PutDecimal(PutLiteral(p, "\\paperw"), doc.PaperWidth);
-      p = PutDecimal(PutLiteral(p, "\\paperh"), doc.PaperHeight);
-      if (doc.PaperWidth > doc.PaperHeight) p = PutLiteral(p, "\\landscape");
+      Word(out, "\\paperw", doc.PaperWidth);
+      Word(out, "\\paperh", doc.PaperHeight);
+      if (doc.PaperWidth > doc.PaperHeight) Literal(out, "\\landscape");
     }
-    p = PutDecimal(PutLiteral(p, "\\margl"), doc.MarginLeft);
-    p = PutDecimal(PutLiteral(p, "\\margr"), doc.MarginRight);
-    p = PutDecimal(PutLiteral(p, "\\margt"), doc.MarginTop);
-    return PutDecimal(PutLiteral(p, "\\margb"), doc.MarginBottom);
+    Word(out, "\\margl", doc.MarginLeft);
+    Word(out, "\\margr", doc.MarginRight);
+    Word(out, "\\margt", doc.MarginTop);
+    Word(out, "\\margb", doc.MarginBottom);
   });
 }
 

@@ -1,11 +1,17 @@
 // The RTF text pieces that every text of a document is written with: the
 // items, in place, in the room reserved at the end of the item list
-// (ReserveItem, CommitItem), and the header line, the table entries and the
-// margins line, in a string of their room (WrittenText). Each piece returns the end
-// of what it wrote. The room is counted from the same pieces: a literal
-// counts its length, a number its longest decimal, a text its bytes; what is written is checked
-// against it (RoomOverrun). A room that depends on a host's text is a
-// RoomSum (model/failure.h), which cannot wrap.
+// (WriteItem, over ReserveItem and CommitItem), and the header line, the
+// table entries and the margins line, in a string of their room
+// (WrittenText).
+//
+// Each piece is written once, as a template over where it goes (Out): a
+// writer runs first over a TRoomCount, which counts what it would write (a
+// literal its length, a text its bytes, a host's text its measured room, a
+// number its longest decimal), then over a TPut, which writes it in the
+// room so counted. The room is thus the writer's own; what is written is
+// still checked against it (RoomOverrun), and the count is summed in 64
+// bits up to MaxRoom (AddRoom, model/failure.h), past which the room is
+// the fatal OutOfMemory (RoomSum) before anything is written.
 #pragma once
 
 #include <charconv>
@@ -15,14 +21,112 @@
 #include <string>
 #include <string_view>
 
+#include "model/document.h"
 #include "model/failure.h"
+#include "model/item_list.h"
+#include "text/host_text.h"
 
 namespace vandrix {
 
 // The longest decimal of a 64-bit number: a sign and 19 digits.
 inline constexpr std::size_t NumberRoom = 20;
 
-// The room of a literal: its length.
+// The counting end of a writer: the room of what the other end writes.
+struct TRoomCount {
+  std::uint64_t Size = 0;
+  constexpr void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n); }
+  constexpr void Number(std::int64_t) { Size = AddRoom(Size, NumberRoom); }
+  constexpr void Host(const TMeasuredText &text) { Size = AddRoom(Size, text.Room); }
+};
+
+// The writing end: the bytes, from P on, in a room that the count gave.
+struct TPut {
+  char *P;
+  void Bytes(const char *bytes, std::size_t n) {
+    if (n != 0) std::memcpy(P, bytes, n);
+    P += n;
+  }
+  void Number(std::int64_t value) { P = std::to_chars(P, P + NumberRoom, value).ptr; }
+  void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
+};
+
+template <typename Out, std::size_t N>
+constexpr void Literal(Out &out, const char (&text)[N]) {
+  out.Bytes(text, N - 1);
+}
+
+template <typename Out>
+constexpr void Text(Out &out, std::string_view text) {
+  out.Bytes(text.data(), text.size());
+}
+
+// A literal that ends in a control word, and the word's number: "\marglN".
+template <typename Out, std::size_t N>
+constexpr void Word(Out &out, const char (&word)[N], std::int64_t value) {
+  Literal(out, word);
+  out.Number(value);
+}
+
+// "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
+template <typename Out, std::size_t N>
+constexpr void Property(Out &out, const char (&name)[N], std::int64_t value) {
+  Literal(out, "{\\sp{\\sn ");
+  Literal(out, name);
+  Word(out, "}{\\sv ", value);
+  Literal(out, "}}");
+}
+
+// "{\shp{\*\shpinst\shpleftL\shptopT\shprightR\shpbottomB"
+template <typename Out>
+constexpr void ShapeStart(Out &out, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  Word(out, "{\\shp{\\*\\shpinst\\shpleft", left);
+  Word(out, "\\shptop", top);
+  Word(out, "\\shpright", right);
+  Word(out, "\\shpbottom", bottom);
+}
+
+// The room of what `write` writes, counted: past MaxRoom, OutOfMemory.
+template <typename Write>
+std::size_t RoomOf(const Write &write) {
+  TRoomCount count;
+  write(count);
+  return RoomSum(count.Size);
+}
+
+// The text that `write` writes, in a string of its room and the slack
+// (a RoomSum: past MaxRoom, OutOfMemory); more than the room is the fatal
+// RoomOverrun.
+template <typename Write>
+std::string WrittenText(const Write &write) {
+  std::size_t room = RoomOf(write);
+  std::string text(RoomSum(room, RoomSlack), '\0');
+  char *start = text.data();
+  TPut out{start};
+  write(out);
+  if (out.P < start || static_cast<std::size_t>(out.P - start) > room) Fail(RoomOverrun);
+  text.resize(static_cast<std::size_t>(out.P - start));
+  return text;
+}
+
+// Appends the item that `write` writes to the document, in its room.
+template <typename Write>
+void WriteItem(TDocument &doc, const Write &write) {
+  TPut out{ReserveItem(doc, RoomOf(write))};
+  write(out);
+  CommitItem(doc, out.P);
+}
+
+// The same for a picture item's head (CommitPicture).
+template <typename Write>
+void WritePictureHead(TDocument &doc, std::string_view pictureFile, const Write &write) {
+  TPut out{ReserveItem(doc, RoomOf(write))};
+  write(out);
+  CommitPicture(doc, out.P, pictureFile);
+}
+
+// The same pieces written at a pointer, returning the end of what they
+// wrote, and the rooms that they take: what the text box writers are
+// still written with, their room summed beside them.
 template <std::size_t N>
 constexpr std::size_t Room(const char (&)[N]) {
   return N - 1;
@@ -30,51 +134,47 @@ constexpr std::size_t Room(const char (&)[N]) {
 
 template <std::size_t N>
 inline char *PutLiteral(char *p, const char (&text)[N]) {
-  std::memcpy(p, text, N - 1);
-  return p + N - 1;
+  TPut out{p};
+  Literal(out, text);
+  return out.P;
 }
 
 inline char *PutText(char *p, std::string_view text) {
-  if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+  TPut out{p};
+  Text(out, text);
+  return out.P;
 }
 
-inline char *PutDecimal(char *p, std::int64_t value) { return std::to_chars(p, p + NumberRoom, value).ptr; }
+inline char *PutDecimal(char *p, std::int64_t value) {
+  TPut out{p};
+  out.Number(value);
+  return out.P;
+}
 
-// "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
 template <std::size_t N>
 inline char *PutProperty(char *p, const char (&name)[N], std::int64_t value) {
-  p = PutLiteral(PutLiteral(p, "{\\sp{\\sn "), name);
-  return PutLiteral(PutDecimal(PutLiteral(p, "}{\\sv "), value), "}}");
+  TPut out{p};
+  Property(out, name, value);
+  return out.P;
 }
 template <std::size_t N>
 constexpr std::size_t PropertyRoom(const char (&name)[N]) {
-  return Room("{\\sp{\\sn ") + Room(name) + Room("}{\\sv ") + NumberRoom + Room("}}");
+  TRoomCount count;
+  Property(count, name, 0);
+  return static_cast<std::size_t>(count.Size);
 }
 
-// "{\shp{\*\shpinst\shpleftL\shptopT\shprightR\shpbottomB"
 inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::int64_t right,
                            std::int64_t bottom) {
-  p = PutDecimal(PutLiteral(p, "{\\shp{\\*\\shpinst\\shpleft"), left);
-  p = PutDecimal(PutLiteral(p, "\\shptop"), top);
-  p = PutDecimal(PutLiteral(p, "\\shpright"), right);
-  return PutDecimal(PutLiteral(p, "\\shpbottom"), bottom);
+  TPut out{p};
+  ShapeStart(out, left, top, right, bottom);
+  return out.P;
 }
-inline constexpr std::size_t ShapeStartRoom =
-    Room("{\\shp{\\*\\shpinst\\shpleft") + Room("\\shptop") + Room("\\shpright") + Room("\\shpbottom") + 4 * NumberRoom;
-
-// A text of at most `room` bytes, written by `put` (a function of the
-// start that returns the end); more than the room is the fatal RoomOverrun.
-// The room with its slack is a RoomSum: past MaxRoom, OutOfMemory.
-template <typename Put>
-std::string WrittenText(std::size_t room, Put put) {
-  std::string text(RoomSum(room, RoomSlack), '\0');
-  char *start = text.data();
-  char *end = put(start);
-  if (end < start || static_cast<std::size_t>(end - start) > room) Fail(RoomOverrun);
-  text.resize(static_cast<std::size_t>(end - start));
-  return text;
-}
+inline constexpr std::size_t ShapeStartRoom = [] {
+  TRoomCount count;
+  ShapeStart(count, 0, 0, 0, 0);
+  return static_cast<std::size_t>(count.Size);
+}();
 
 // An RGB colour value, as the shape properties "fillColor" and "lineColor"
 // take it: red in the low byte, then green, then blue.

@@ -7,6 +7,8 @@
 // shape gets its own \shplid and \shpz, in call order, above those that the
 // document already uses. Host text keeps its control words; its bytes at or
 // above 128 are written as \'hh.
+#include <algorithm>
+
 #include "text/code_pages.h"
 #include "writer/format.h"
 #include "writer/rtf_text.h"
@@ -17,9 +19,9 @@ namespace {
 std::string HeaderLine(const TDocument &doc) {
   bool fontZero = false;
   for (const TFont &font : doc.Fonts) fontZero = fontZero || font.Number == 0;
-  return WrittenText(Room("{\\rtf1\\ansi\\ansicpg") + NumberRoom + Room("\\deff0"), [&](char *p) {
-    p = PutDecimal(PutLiteral(p, "{\\rtf1\\ansi\\ansicpg"), doc.CodePage);
-    return fontZero ? PutLiteral(p, "\\deff0") : p;
+  return WrittenText([&](auto &out) {
+    Word(out, "{\\rtf1\\ansi\\ansicpg", doc.CodePage);
+    if (fontZero) Literal(out, "\\deff0");
   });
 }
 
@@ -29,14 +31,14 @@ std::string HeaderLine(const TDocument &doc) {
 std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_view name, bool group) {
   TTextCoding coding = CodingOf(doc);
   TMeasuredText text = MeasureHostText(name, coding, TTextPlace::FontName);
-  std::size_t room = RoomSum(Room("{\\f\\fnil\\fcharset ;}") + 2 * NumberRoom, text.Room);
-  return WrittenText(room, [&](char *p) {
-    if (group) *p++ = '{';
-    p = PutLiteral(PutDecimal(PutLiteral(p, "\\f"), number), "\\fnil\\fcharset");
-    p = PutLiteral(PutDecimal(p, CharacterSet(doc.CodePage)), " ");
-    p = PutLiteral(PutHostText(p, text), ";");
-    if (group) *p++ = '}';
-    return p;
+  return WrittenText([&](auto &out) {
+    if (group) Literal(out, "{");
+    Word(out, "\\f", number);
+    Word(out, "\\fnil\\fcharset", CharacterSet(doc.CodePage));
+    Literal(out, " ");
+    out.Host(text);
+    Literal(out, ";");
+    if (group) Literal(out, "}");
   });
 }
 
@@ -50,20 +52,51 @@ constexpr char Anchor[] = "\\shpbxmargin\\shpbymargin\\shpwr3\\shpz";
 // margins added: LibreOffice measures \shpbymargin from the paragraph the
 // shape stands in, which the document's old text has moved down.
 constexpr char PageAnchor[] = "\\shpbxpage\\shpbypage\\shpwr3\\shpz";
-constexpr std::size_t StartRoom = ShapeStartRoom + Room(Anchor) + NumberRoom + Room("\\shplid") + NumberRoom;
-static_assert(Room(PageAnchor) <= Room(Anchor), "the room of a shape's start counts the longer anchor");
 
-// LastShapeZ and LastShapeId hold the highest numbers in use: an opened
-// document's own (0 in a new one), then each new shape's in turn.
-char *PutStart(char *p, TDocument &doc, const TEdges &e) {
-  if (doc.IsNew) {
-    p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), Anchor);
-  } else {
-    std::int64_t x = doc.Opened.MarginLeft, y = doc.Opened.MarginTop;
-    p = PutLiteral(PutShapeStart(p, e.Left + x, e.Top + y, e.Right + x, e.Bottom + y), PageAnchor);
+// What a shape's start says beside its edges: where it is placed from,
+// the margins (Anchor) or in an opened document the page's edge
+// (PageAnchor, the margins added to the edges), and its z-order and shape
+// id. LastShapeZ and LastShapeId hold the highest numbers in use: an
+// opened document's own (0 in a new one), then each new shape's in turn.
+struct TShapeStart {
+  bool FromPage = false;
+  std::int64_t X = 0, Y = 0;
+  std::int64_t Z = 0, Id = 0;
+};
+TShapeStart NextShape(TDocument &doc) {
+  TShapeStart start{!doc.IsNew, 0, 0, ++doc.LastShapeZ, ++doc.LastShapeId};
+  if (start.FromPage) {
+    start.X = doc.Opened.MarginLeft;
+    start.Y = doc.Opened.MarginTop;
   }
-  p = PutDecimal(p, ++doc.LastShapeZ);
-  return PutDecimal(PutLiteral(p, "\\shplid"), ++doc.LastShapeId);
+  return start;
+}
+
+template <typename Out>
+constexpr void Start(Out &out, const TShapeStart &start, const TEdges &e) {
+  ShapeStart(out, e.Left + start.X, e.Top + start.Y, e.Right + start.X, e.Bottom + start.Y);
+  if (start.FromPage) {
+    Literal(out, PageAnchor);
+  } else {
+    Literal(out, Anchor);
+  }
+  out.Number(start.Z);
+  Word(out, "\\shplid", start.Id);
+}
+
+// The room of a shape's start, from either place.
+constexpr std::size_t StartRoom = [] {
+  TRoomCount margins, page;
+  Start(margins, TShapeStart{}, TEdges{});
+  Start(page, TShapeStart{true}, TEdges{});
+  return static_cast<std::size_t>(std::max(margins.Size, page.Size));
+}();
+
+// A shape's start written in place, as the next shape.
+char *PutStart(char *p, TDocument &doc, const TEdges &e) {
+  TPut out{p};
+  Start(out, NextShape(doc), e);
+  return out.P;
 }
 
 // The properties whose values are fixed, as literals.
@@ -120,42 +153,42 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   CommitItem(doc, PutLiteral(PutFallback(p, doc, box, result), "}"));
 }
 
-constexpr std::size_t RectangleRoom = StartRoom + Room(RectangleType) + PropertyRoom("fillColor") +
-                                      PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
-
 void Rectangle(TDocument &doc, const TRectangle &r) {
-  char *p = PutStart(ReserveItem(doc, RectangleRoom), doc, r.Edges);
-  p = PutLiteral(p, RectangleType);
-  p = PutProperty(p, "fillColor", r.FillColor);
-  p = PutProperty(p, "lineColor", r.LineColor);
-  if (r.LineWidth != 0) p = PutProperty(p, "lineWidth", r.LineWidth);
-  CommitItem(doc, PutLiteral(p, "}}"));
+  TShapeStart start = NextShape(doc);
+  WriteItem(doc, [&](auto &out) {
+    Start(out, start, r.Edges);
+    Literal(out, RectangleType);
+    Property(out, "fillColor", r.FillColor);
+    Property(out, "lineColor", r.LineColor);
+    if (r.LineWidth != 0) Property(out, "lineWidth", r.LineWidth);
+    Literal(out, "}}");
+  });
 }
 
-constexpr std::size_t LineRoom =
-    StartRoom + Room(LineType) + PropertyRoom("lineColor") + PropertyRoom("lineWidth") + Room("}}");
-
 void Line(TDocument &doc, const TLine &line) {
-  char *p = PutStart(ReserveItem(doc, LineRoom), doc, line.Edges);
-  p = PutLiteral(p, LineType);
-  p = PutProperty(p, "lineColor", line.LineColor);
-  if (line.LineWidth != 0) p = PutProperty(p, "lineWidth", line.LineWidth);
-  CommitItem(doc, PutLiteral(p, "}}"));
+  TShapeStart start = NextShape(doc);
+  WriteItem(doc, [&](auto &out) {
+    Start(out, start, line.Edges);
+    Literal(out, LineType);
+    Property(out, "lineColor", line.LineColor);
+    if (line.LineWidth != 0) Property(out, "lineWidth", line.LineWidth);
+    Literal(out, "}}");
+  });
 }
 
 // The picture's size in twips is the box's, so that readers scale it to
 // the box whatever its own size in pixels.
-constexpr char Frame[] = "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict";  // no outline
-constexpr std::size_t PictureRoom = StartRoom + Room(PictureType) + Room(Frame) + Room("\\wmetafile8") +
-                                    Room("\\picwgoal\\pichgoal") + 2 * NumberRoom;
-
 void Picture(TDocument &doc, const TPicture &picture) {
   const TEdges &e = picture.Edges;
-  char *p = PutLiteral(PutStart(ReserveItem(doc, PictureRoom), doc, e), PictureType);
-  p = PutText(PutLiteral(p, Frame), PictureKeyword(picture.Kind));
-  p = PutDecimal(PutLiteral(p, "\\picwgoal"), e.Right - e.Left);
-  p = PutDecimal(PutLiteral(p, "\\pichgoal"), e.Bottom - e.Top);
-  CommitPicture(doc, p, picture.File);
+  TShapeStart start = NextShape(doc);
+  WritePictureHead(doc, picture.File, [&](auto &out) {
+    Start(out, start, e);
+    Literal(out, PictureType);
+    Literal(out, "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict");  // no outline
+    Text(out, PictureKeyword(picture.Kind));
+    Word(out, "\\picwgoal", e.Right - e.Left);
+    Word(out, "\\pichgoal", e.Bottom - e.Top);
+  });
 }
 
 // A page break stands in a paragraph of its own, after the paragraph of the
@@ -168,7 +201,10 @@ void Picture(TDocument &doc, const TPicture &picture) {
 // paragraph, and their text, the plain state again.
 constexpr char BreakParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
 void PageBreak(TDocument &doc) {
-  CommitItem(doc, PutLiteral(PutLiteral(ReserveItem(doc, Room("\\par") + Room(BreakParagraph)), "\\par"), BreakParagraph));
+  WriteItem(doc, [](auto &out) {
+    Literal(out, "\\par");
+    Literal(out, BreakParagraph);
+  });
 }
 
 // The break before what is added to an opened document needs no paragraph
@@ -176,7 +212,7 @@ void PageBreak(TDocument &doc) {
 // paragraph of normal height would stand there.
 void OpeningPageBreak(TDocument &doc, bool afterParagraph) {
   if (!afterParagraph) return PageBreak(doc);
-  CommitItem(doc, PutLiteral(ReserveItem(doc, Room(BreakParagraph)), BreakParagraph));
+  WriteItem(doc, [](auto &out) { Literal(out, BreakParagraph); });
 }
 
 }  // namespace
