@@ -33,7 +33,7 @@
 #include <stdint.h>
 
 #define VANDRIX_VERSION_MAJOR 1
-#define VANDRIX_VERSION_MINOR 2
+#define VANDRIX_VERSION_MINOR 3
 #define VANDRIX_VERSION_PATCH 0
 
 /* Exports use stdcall on 32-bit Windows: the callee removes the arguments. */
@@ -84,6 +84,18 @@ VANDRIX_API int32_t VANDRIX_CALL SetTextEncoding(int32_t CodePage);
  * document keeps its own size. Returns 0, or -1 for a width or height
  * outside 1440 to 31680 (1 to 22 inches), which changes nothing. */
 VANDRIX_API int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height);
+
+/* Ordinal 19 (version 1.3). Sets one property of the documents that Create and Open
+ * start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
+ * 5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
+ * encoding, read as SetTextEncoding says when the document starts: "\",
+ * "{" and "}" are characters, not RTF. A second call for a field replaces
+ * its value; an empty or null Value removes it. A new document's header gets
+ * the properties given and the moment of Create as its creation time; while
+ * none is given, no properties, as before. An opened document keeps its own
+ * properties when it has any; one that has none gets the host's. Returns 0,
+ * or -1 for any other Field, which changes nothing. */
+VANDRIX_API int32_t VANDRIX_CALL SetDocumentInfo(int32_t Field, const char *Value);
 
 /* Ordinal 13. Starts a new document that Save will write to FileName, with
  * the four page margins in twips (16-bit, unsigned). Discards any document

@@ -89,6 +89,15 @@ extern "C" int32_t VANDRIX_CALL SetPageSize(int32_t Width, int32_t Height) {
   return 0;
 }
 
+extern "C" int32_t VANDRIX_CALL SetDocumentInfo(int32_t Field, const char *Value) try {
+  if (Field < 1 || Field > static_cast<std::int32_t>(InfoFields)) return -1;
+  // An empty value, or none, removes the property.
+  Next.Info[static_cast<std::size_t>(Field - 1)] = HostString(Value);
+  return 0;
+} catch (...) {
+  Fail(OutOfMemory);
+}
+
 extern "C" int32_t VANDRIX_CALL Create(const char *FileName, int32_t MarginLeft, int32_t MarginRight,
                                        int32_t MarginTop, int32_t MarginBottom) try {
   CreateDocument(Doc, Next, HostString(FileName),

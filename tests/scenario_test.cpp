@@ -15,7 +15,8 @@ namespace {
 
 const vandrix_api Library = {Create,         Open,          Save,       WritePage, WriteText,  WriteRect,
                              WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
-                             SetOutputFormat, SetTextEncoding, SetPageSize, WriteTextRun, WriteLinkRun};
+                             SetOutputFormat, SetTextEncoding, SetPageSize, WriteTextRun, WriteLinkRun,
+                             SetDocumentInfo};
 
 class Scenario : public ::testing::TestWithParam<vandrix_scenario> {};
 

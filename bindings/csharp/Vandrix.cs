@@ -19,7 +19,7 @@ using System.Text;
 public static class Vandrix
 {
     public const string Library = "vandrix";
-    public static readonly Version Version = new Version(1, 2, 0);
+    public static readonly Version Version = new Version(1, 3, 0);
 
     // The code page that the next document reads its strings in, and the
     // one of the document being written.
@@ -97,6 +97,24 @@ public static class Vandrix
     /// </summary>
     [DllImport(Library, EntryPoint = "SetPageSize", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern int SetPageSize(int Width, int Height);
+
+    /// <summary>Ordinal 19 (version 1.3). Sets one property of the documents that Create and Open
+    /// start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
+    /// 5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
+    /// encoding, read as SetTextEncoding says when the document starts: "\",
+    /// "{" and "}" are characters, not RTF. A second call for a field replaces
+    /// its value; an empty or null Value removes it. A new document's header gets
+    /// the properties given and the moment of Create as its creation time; while
+    /// none is given, no properties, as before. An opened document keeps its own
+    /// properties when it has any; one that has none gets the host's. Returns 0,
+    /// or -1 for any other Field, which changes nothing.
+    /// </summary>
+    [DllImport(Library, EntryPoint = "SetDocumentInfo", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int SetDocumentInfo(int Field, byte[] Value);
+    public static int SetDocumentInfo(int Field, string Value)
+    {
+        return SetDocumentInfo(Field, Vandrix.Text(Value, documentEncoding));
+    }
 
     /// <summary>Ordinal 13. Starts a new document that Save will write to FileName, with
     /// the four page margins in twips (16-bit, unsigned). Discards any document

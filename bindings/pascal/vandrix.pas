@@ -15,7 +15,7 @@ interface
 
 const
   VandrixVersionMajor = 1;
-  VandrixVersionMinor = 2;
+  VandrixVersionMinor = 3;
   VandrixVersionPatch = 0;
 {$IFDEF MSWINDOWS}
   VandrixLibrary = 'vandrix.dll';
@@ -61,6 +61,19 @@ function SetTextEncoding(CodePage: Int32): Int32;
 // outside 1440 to 31680 (1 to 22 inches), which changes nothing.
 function SetPageSize(Width: Int32; Height: Int32): Int32;
   {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'SetPageSize';
+
+// Ordinal 19 (version 1.3). Sets one property of the documents that Create and Open
+// start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
+// 5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
+// encoding, read as SetTextEncoding says when the document starts: "\",
+// "{" and "}" are characters, not RTF. A second call for a field replaces
+// its value; an empty or null Value removes it. A new document's header gets
+// the properties given and the moment of Create as its creation time; while
+// none is given, no properties, as before. An opened document keeps its own
+// properties when it has any; one that has none gets the host's. Returns 0,
+// or -1 for any other Field, which changes nothing.
+function SetDocumentInfo(Field: Int32; Value: PAnsiChar): Int32;
+  {$IFDEF MSWINDOWS}stdcall;{$ELSE}cdecl;{$ENDIF} external VandrixLibrary name 'SetDocumentInfo';
 
 // Ordinal 13. Starts a new document that Save will write to FileName, with
 // the four page margins in twips (16-bit, unsigned). Discards any document

@@ -25,13 +25,14 @@ Attribute VB_Name = "vandrix"
 ' whose name VB keeps for its own statement.
 
 Public Const VandrixVersionMajor As Long = 1
-Public Const VandrixVersionMinor As Long = 2
+Public Const VandrixVersionMinor As Long = 3
 Public Const VandrixVersionPatch As Long = 0
 
 #If VBA7 Then
     Public Declare PtrSafe Function SetOutputFormat Lib "vandrix.dll" (ByVal Format As Long) As Long
     Public Declare PtrSafe Function SetTextEncoding Lib "vandrix.dll" (ByVal CodePage As Long) As Long
     Public Declare PtrSafe Function SetPageSize Lib "vandrix.dll" (ByVal Width As Long, ByVal Height As Long) As Long
+    Public Declare PtrSafe Function SetDocumentInfo Lib "vandrix.dll" (ByVal Field As Long, ByVal Value As String) As Long
     Public Declare PtrSafe Function Create Lib "vandrix.dll" (ByVal FileName As String, ByVal MarginLeft As Long, ByVal MarginRight As Long, ByVal MarginTop As Long, ByVal MarginBottom As Long) As Long
     Public Declare PtrSafe Function VandrixOpen Lib "vandrix.dll" Alias "Open" (ByVal FileName As String, ByVal Unused1 As Long, ByVal Unused2 As Long, ByVal Unused3 As Long, ByVal Unused4 As Long, ByVal NewPage As Long) As Long
     Public Declare PtrSafe Function Save Lib "vandrix.dll" () As Long
@@ -50,6 +51,7 @@ Public Const VandrixVersionPatch As Long = 0
     Public Declare Function SetOutputFormat Lib "vandrix.dll" (ByVal Format As Long) As Long
     Public Declare Function SetTextEncoding Lib "vandrix.dll" (ByVal CodePage As Long) As Long
     Public Declare Function SetPageSize Lib "vandrix.dll" (ByVal Width As Long, ByVal Height As Long) As Long
+    Public Declare Function SetDocumentInfo Lib "vandrix.dll" (ByVal Field As Long, ByVal Value As String) As Long
     Public Declare Function Create Lib "vandrix.dll" (ByVal FileName As String, ByVal MarginLeft As Long, ByVal MarginRight As Long, ByVal MarginTop As Long, ByVal MarginBottom As Long) As Long
     Public Declare Function VandrixOpen Lib "vandrix.dll" Alias "Open" (ByVal FileName As String, ByVal Unused1 As Long, ByVal Unused2 As Long, ByVal Unused3 As Long, ByVal Unused4 As Long, ByVal NewPage As Long) As Long
     Public Declare Function Save Lib "vandrix.dll" () As Long

@@ -9,6 +9,7 @@
 #include "reader/structure.h"
 #include "text/host_text.h"
 #include "writer/format.h"
+#include "writer/info.h"
 #include "writer/spool.h"
 
 namespace vandrix {
@@ -35,6 +36,7 @@ void ResetDocument(TDocument &doc) {
   doc.FontNumbers = {};
   doc.Lookup = {};
   doc.LastShapeId = doc.LastShapeZ = 0;
+  doc.Info.clear();
   if (doc.CodePage == 0) doc.CodePage = 1251;
 }
 
@@ -51,6 +53,10 @@ void CreateDocument(TDocument &doc, const TSettings &next, std::string_view file
   // UTF-8 text is written for code page 1251, as the library has always
   // named it.
   doc.CodePage = doc.Encoding == Utf8 ? 1251 : doc.Encoding;
+  if (AnyInfo(next.Info)) {
+    platform::TLocalTime madeAt = next.MadeAt.Year != 0 ? next.MadeAt : platform::LocalTime();
+    doc.Info = InfoGroup(next.Info, doc.Encoding, &madeAt);
+  }
   doc.Active = true;
   doc.IsNew = true;
   doc.FileName = std::string(fileName);
@@ -91,6 +97,9 @@ void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileNa
   doc.Format = next.Format;
   doc.Encoding = next.Encoding;
   doc.CodePage = structure.CodePage;
+  // The host's properties go only into a document that has none of its
+  // own, without a \creatim: when it was made is not known.
+  if (!structure.HasInfo) doc.Info = InfoGroup(next.Info, doc.Encoding, nullptr);
   ImportDocument(doc, std::move(structure), file.Stamp);
   doc.Opened.MarginLeft = margins.Left;
   doc.Opened.MarginTop = margins.Top;

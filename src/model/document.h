@@ -1,6 +1,7 @@
 // The one document that the library holds, its item list and its registries.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -198,15 +199,28 @@ struct TDocument {
   TOpenedFile Opened;
   TOpenTextBox LastBox;
   TFiles Files;
+  // Its properties as the header's "{\info ...}" group, written by Create
+  // or Open from the settings; empty for none. A new document's header
+  // holds it; an opened one gets it only where it has no \info of its own.
+  std::string Info;
 };
 
+// The properties that SetDocumentInfo numbers 1 to 8, at indexes 0 to 7.
+inline constexpr std::size_t InfoFields = 8;
+
 // What the next Create or Open gives its document, set by the exports
-// before it: SetOutputFormat, SetTextEncoding, SetPageSize. They outlive
-// every document; Create and Open copy them.
+// before it: SetOutputFormat, SetTextEncoding, SetPageSize,
+// SetDocumentInfo. They outlive every document; Create and Open copy them.
 struct TSettings {
   std::uint8_t Format = 0;        // 0 the classic format, 1 the standard format
   std::uint16_t Encoding = 1251;  // of the host's strings: a Windows code page, or 65001 for UTF-8
   std::int32_t PaperWidth = 0, PaperHeight = 0;  // in twips, 0 by 0 for none named; Create's only
+  // The document's properties, title to comment, as the host gave them
+  // (read in the encoding of the document they go to); empty for none.
+  std::array<std::string, InfoFields> Info;
+  // The moment that a new document is made at, for its \creatim: now, by
+  // the clock, while Year is 0; a test sets one.
+  platform::TLocalTime MadeAt;
 };
 
 // Whether the document's file names, its own and its pictures', are UTF-8:

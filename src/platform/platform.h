@@ -186,6 +186,14 @@ void DiscardScratch(const TPlace &target, FileHandle file, const std::string &sc
 // The processors that this process may run on, at least 1.
 int ProcessorCount();
 
+// The moment now in the system's local time, to the minute: what a new
+// document's \creatim names.
+struct TLocalTime {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
+  bool operator==(const TLocalTime &) const = default;
+};
+TLocalTime LocalTime();
+
 // Calls job(context, k) for each k from 0 to count - 1, each on a thread of
 // its own, the calling thread's among them, and returns once every call has
 // returned. A job whose thread cannot be started runs on the calling

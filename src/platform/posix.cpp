@@ -722,6 +722,13 @@ int ProcessorCount() {
   return online > 0 && online < INT_MAX ? static_cast<int>(online) : 1;
 }
 
+TLocalTime LocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
 namespace {
 
 void *RunJobThread(void *argument) {

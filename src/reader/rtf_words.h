@@ -70,6 +70,7 @@ enum class TWord : std::uint8_t {
   FontCharset,  // "\fcharsetN": the character set of a font's text, its name's included
   MarginLeft,   // "\marglN", "\margtN": the document's left and top margins
   MarginTop,
+  Info,         // "\info": the group of the document's properties
 };
 
 struct TWordRule {
@@ -105,6 +106,7 @@ inline constexpr TWordRule WordRules[] = {
     {"fcharset", TWord::FontCharset, true, false, false},
     {"margl", TWord::MarginLeft, true, false, false},
     {"margt", TWord::MarginTop, true, false, false},
+    {"info", TWord::Info, false, false, true},
 };
 
 // The longest word that a token keeps the letters of; a longer one is none

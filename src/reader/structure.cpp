@@ -51,6 +51,7 @@ struct TReader {
   std::int64_t Depth = 0;
   bool HeaderFontTableSeen = false;
   bool ColorTableSeen = false;
+  bool InfoSeen = false;  // an "{\info" group of the document's own level
   // The "{\upr" group now open has its plain table, its "{\*\ud" group;
   // the "{\*\ud" group now open has its table.
   bool UprHasTable = false, UprHasUd = false, UdHasTable = false;
@@ -147,6 +148,9 @@ bool Name(TReader &r, TGroup &g, TWord word) {
         r.ColorTableSeen = true;
         OpenColorTable(r.Colors, r.Depth);
       }
+      return true;
+    case TWord::Info:
+      if (r.Depth == 2) r.InfoSeen = true;
       return true;
     case TWord::Upr:
       if (r.Depth != 2) return false;
@@ -314,7 +318,7 @@ void Gather(TReader &r, TDocumentStructure &s) {
   s.HighestShapeZ = r.Numbers.HighestShapeZ;
   if (s.Start < 0) {
     // Not RTF (any more: Open takes none such): whatever is added goes at the end.
-    s.NewFontTableAt = s.NewColorTableAt = s.Size;
+    s.NewFontTableAt = s.NewColorTableAt = s.NewInfoAt = s.Size;
     return;
   }
   EndFontEntry(r.Fonts);
@@ -326,6 +330,12 @@ void Gather(TReader &r, TDocumentStructure &s) {
   TNewTables at = NewTablePlaces(r.Places, !s.FontTables.empty(), s.Close >= 0 ? s.Close : s.Size, s.Size);
   s.NewFontTableAt = at.FontTableAt;
   s.NewColorTableAt = at.ColorTableAt;
+  s.HasInfo = r.InfoSeen;
+  // After both tables: the colour table's group, or the header font
+  // table's where that comes later; else where a new colour table goes.
+  const TAfterTable &fonts = r.Places.AfterHeaderTable;
+  s.NewInfoAt = s.ColorTable.Found ? s.ColorTable.Close + 1 : at.ColorTableAt;
+  if (s.ColorTable.Found && fonts.Closed && fonts.After > s.NewInfoAt) s.NewInfoAt = fonts.After;
 }
 
 }  // namespace

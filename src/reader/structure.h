@@ -1,6 +1,7 @@
 // What an existing RTF document holds and where, read in one pass of its
 // tokens, skimmed where only the depth and the numbers matter: its font and
-// colour tables and their entries (font_tables.h, color_table.h), the font
+// colour tables and their entries (font_tables.h, color_table.h), whether
+// it has its properties (an "{\info" group), the font
 // numbers its text uses, the brace that closes it, and the places where new
 // tables go when it has none (places.h). Open imports from it; the merge
 // inserts at its places.
@@ -35,6 +36,12 @@ struct TDocumentStructure {
   TColorTable ColorTable;
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
+  // Whether the document has its properties, an "{\info" group of its own
+  // level; where the host's go when it has none: after the colour table
+  // and the header's font table, the later of the two, or where a new
+  // colour table goes, after the font table.
+  bool HasInfo = false;
+  std::int64_t NewInfoAt = 0;
   // The font tables' entries numbered 0 to 65535, in file order, the first
   // of each number only, names kept to their first MatchedNameBytes.
   std::vector<TFont> Fonts;

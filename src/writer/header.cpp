@@ -11,6 +11,9 @@ void WriteDocumentHeader(const TDocument &doc, TWriter &out) {
   PutLine(out, FormatOf(doc).HeaderLine(doc));
   WriteFontTable(doc, out);
   WriteColorTable(doc, out);
+  // The properties, where the host gave any, after the tables and before
+  // the document's formatting, where the RTF format puts them.
+  if (!doc.Info.empty()) PutLine(out, doc.Info);
 }
 
 std::string MarginsLine(const TDocument &doc) {

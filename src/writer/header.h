@@ -8,8 +8,8 @@
 
 namespace vandrix {
 
-// The header line naming the code page, then the font table and the
-// colour table.
+// The header line naming the code page, then the font table, the colour
+// table and the properties' \info group.
 void WriteDocumentHeader(const TDocument &doc, TWriter &out);
 
 // "\marglL\margrR\margtT\margbB", without its line end; after

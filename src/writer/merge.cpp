@@ -15,7 +15,7 @@ namespace vandrix {
 namespace {
 
 // In the order in which they go where two fall on one place.
-enum class TInsert : std::uint8_t { EndOldText, FontEntries, FontTable, ColorEntries, ColorTable, Content };
+enum class TInsert : std::uint8_t { EndOldText, FontEntries, FontTable, ColorEntries, ColorTable, Info, Content };
 
 // In a document of this size or more, old bytes are shared with the new
 // file where its file system can and the line ends it takes are worth it
@@ -46,6 +46,9 @@ std::vector<TInsertion> PlanInsertions(const TDocument &doc, const TDocumentStru
       plan.push_back({s.NewColorTableAt, TInsert::ColorTable});
     }
   }
+  // The host's properties, in a document that has none of its own: after
+  // its tables, old or new.
+  if (!doc.Info.empty() && !s.HasInfo) plan.push_back({s.NewInfoAt, TInsert::Info});
   if (HasItems(doc)) plan.push_back({s.Close >= 0 ? s.Close : s.Size, TInsert::Content});
   // In a document that never closes, what goes at its end comes after the
   // old text is finished: what its last token leaves unfinished, and a
@@ -147,6 +150,9 @@ void Insert(TDocument &doc, const TDocumentStructure &s, const TInsertion &inser
       break;
     case TInsert::ColorTable:
       WriteColorTable(doc, out);
+      break;
+    case TInsert::Info:
+      PutLine(out, doc.Info);
       break;
     case TInsert::EndOldText:
       if (s.MissingData <= MissingDataLimit) {

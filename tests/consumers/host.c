@@ -29,7 +29,8 @@
 
 static const vandrix_api library = {Create,        Open,          Save,       WritePage, WriteText,  WriteRect,
                                     WriteHorizLine, WriteVertLine, WriteImage, WriteWMF,  GetColorID, getrgbcolorid,
-                                    SetOutputFormat, SetTextEncoding, SetPageSize, WriteTextRun, WriteLinkRun};
+                                    SetOutputFormat, SetTextEncoding, SetPageSize, WriteTextRun, WriteLinkRun,
+                                    SetDocumentInfo};
 
 /* The whole file, or NULL; its size in *size. */
 static char *read_file(const char *path, long *size) {

@@ -216,6 +216,8 @@ void DiscardScratch(const TPlace &target, FileHandle file, const std::string &sc
 
 // Threads change no file: passed through uncounted.
 int ProcessorCount() { return real::ProcessorCount(); }
+// The clock changes no file: passed through uncounted.
+::vandrix::platform::TLocalTime LocalTime() { return real::LocalTime(); }
 void RunJobs(int count, void (*job)(void *, int), void *context) { real::RunJobs(count, job, context); }
 
 void Fatal(int code, std::uint32_t address) { real::Fatal(code, address); }

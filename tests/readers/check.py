@@ -4,9 +4,10 @@
     check.py --build BUILD --work WORK --node-modules NODE_MODULES [--record]
 
 BUILD holds the built library, `report` and the hosts
-`tests/vandrix_every_item`, `tests/vandrix_placed_elements` and
-`vandrix_languages`; WORK is made anew; NODE_MODULES holds rtf.js
-(package.json beside this file names it). Four sets of checks, each printed
+`tests/vandrix_every_item`, `tests/vandrix_placed_elements`,
+`vandrix_languages` and `vandrix_properties`; WORK is made anew;
+NODE_MODULES holds rtf.js (package.json beside this file names it). Five
+sets of checks, each printed
 as it runs (readers.py holds what they share):
 
 - written.py: the classic format's documents, the demo's among them, and
@@ -29,6 +30,10 @@ as it runs (readers.py holds what they share):
   printed as a table and checked against the one it holds and that of
   docs/runs-and-links.md (in WORK/runs; BUILD/tests/vandrix_runs is its
   host).
+- properties.py: the eight properties that a host gives new and opened
+  documents of both formats, as LibreOffice's PDF metadata and pandoc's
+  show them, printed as the tables that docs/readers.md quotes and checked
+  against them (in WORK/properties; BUILD/vandrix_properties is its host).
 
 --record prints the tables and checks nothing of them. Every conversion by
 LibreOffice uses one profile of its own, in WORK, and every reader the
@@ -45,6 +50,7 @@ import elements
 import languages
 import new_page
 import runs
+import properties
 import written
 from readers import Checks, Failure, Office, use_fonts
 
@@ -72,6 +78,7 @@ def main():
         ("the new pages", lambda d: new_page.check(checks, office, build, d), "new_page"),
         ("the language table", lambda d: languages.check(checks, office, build, d, args.record), "languages"),
         ("the runs table", lambda d: runs.check(checks, office, build, root, d, args.record), "runs"),
+        ("the properties table", lambda d: properties.check(checks, office, build, root, d, args.record), "properties"),
     ]
     for what, part, folder in parts:
         d = os.path.join(work, folder)

@@ -43,6 +43,7 @@ typedef struct vandrix_api {
   int32_t(VANDRIX_CALL *WriteTextRun)(int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *);
   int32_t(VANDRIX_CALL *WriteLinkRun)(int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
                                       const char *);
+  int32_t(VANDRIX_CALL *SetDocumentInfo)(int32_t, const char *);
 } vandrix_api;
 
 typedef struct vandrix_scenario {

@@ -21,6 +21,8 @@ std::string PrintStructure(const TDocumentStructure &s, const TPlaceShown &place
            (c.NeedsSemicolon ? " needs ;" : "");
   }
   if (!c.Found || everything) out += "; new colour table " + place(s.NewColorTableAt);
+  if (s.HasInfo) out += "; info";
+  if (everything) out += "; new info " + place(s.NewInfoAt);
   for (const TFont &f : s.Fonts) {
     out += "; f" + std::to_string(f.Number) + " '" + f.Name + "'" + (everything ? " '" + f.Characters + "'" : "");
   }

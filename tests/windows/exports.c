@@ -27,6 +27,16 @@ static const export_entry exports_table[] = {VANDRIX_EXPORTS(ROW)};
 #undef ROW
 #define EXPORT_COUNT (sizeof exports_table / sizeof exports_table[0])
 
+/* The highest ordinal of the table: the length of the DLL's export address
+ * table, in which an ordinal that the table has not is an empty entry. */
+static WORD highest_ordinal(void) {
+  WORD highest = 0;
+  size_t i;
+  for (i = 0; i < EXPORT_COUNT; ++i)
+    if (exports_table[i].ordinal > highest) highest = exports_table[i].ordinal;
+  return highest;
+}
+
 static const char *const allowed_imports[] = {"KERNEL32.dll", "USER32.dll", "msvcrt.dll"};
 #define ALLOWED_IMPORTS (sizeof allowed_imports / sizeof allowed_imports[0])
 
@@ -53,10 +63,10 @@ static void check_export_directory(HMODULE dll) {
   char detail[160];
   for (i = 0; i < EXPORT_COUNT; ++i)
     if (exports_table[i].name) ++named;
-  if (ed->Base != 1 || ed->NumberOfFunctions != EXPORT_COUNT || ed->NumberOfNames != named) {
+  if (ed->Base != 1 || ed->NumberOfFunctions != highest_ordinal() || ed->NumberOfNames != named) {
     snprintf(detail, sizeof detail, "ordinal base %lu, %lu entries, %lu names; want 1, %u, %u",
              (unsigned long)ed->Base, (unsigned long)ed->NumberOfFunctions, (unsigned long)ed->NumberOfNames,
-             (unsigned)EXPORT_COUNT, (unsigned)named);
+             (unsigned)highest_ordinal(), (unsigned)named);
     fail("export table", detail);
     return;
   }
@@ -117,7 +127,12 @@ static void check_ordinals(HMODULE dll) {
     }
   }
   if (resolve(dll, by_ordinal(5)) != resolve(dll, by_ordinal(7))) fail("ordinals", "5 and 7 lead to different addresses");
-  if (resolve(dll, by_ordinal(EXPORT_COUNT + 1))) fail("ordinals", "an ordinal past the last one resolves");
+  for (i = 1; i <= (size_t)highest_ordinal() + 1; ++i) {
+    if (slots_of((WORD)i) < 0 && resolve(dll, by_ordinal((WORD)i))) {
+      snprintf(detail, sizeof detail, "ordinal %u, which the table has not, resolves", (unsigned)i);
+      fail("ordinals", detail);
+    }
+  }
 }
 
 #if defined(__i386__)
@@ -232,6 +247,7 @@ int resolve_api(HMODULE dll, vandrix_api *api) {
   RESOLVE(SetPageSize);
   RESOLVE(WriteTextRun);
   RESOLVE(WriteLinkRun);
+  RESOLVE(SetDocumentInfo);
 #undef RESOLVE
   return 1;
 }

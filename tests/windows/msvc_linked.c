@@ -47,6 +47,7 @@ void entry(void) {
   failures += SetTextEncoding(1251) != 65001;
   failures += SetOutputFormat(1) != 0;
   failures += SetPageSize(1439, 16838) != -1;
+  failures += SetDocumentInfo(9, "unknown field") != -1;
   failures += Create("msvc_linked.rtf", 1134, 1134, 1134, 1134) != 0;
   failures += GetColorID(0, 0, 255) != 1;
   failures += getrgbcolorid(1, 2, 3) != 1 + 2 * 256 + 3 * 65536;

@@ -20,7 +20,7 @@
 static const char *every_ordinal(const vandrix_api *api) {
   static char detail[128];
   uintptr_t doc = (uintptr_t) "calls.rtf", pic = (uintptr_t) "calls.png";
-  uintptr_t font = (uintptr_t) "Arial", text = (uintptr_t) "stack";
+  uintptr_t font = (uintptr_t) "Arial", text = (uintptr_t) "stack", title = (uintptr_t) "Calls";
   struct {
     WORD ordinal;
     uintptr_t args[13];
@@ -30,7 +30,10 @@ static const char *every_ordinal(const vandrix_api *api) {
       {15, {65001}, 1251},
       {16, {1439, 16838}, -1},
       {16, {11906, 16838}, 0},
+      {19, {0, text}, -1},
+      {19, {1, title}, 0},
       {13, {doc, 1134, 1134, 1134, 1134}, 0},
+      {19, {1, 0}, 0},
       {12, {0, 0, 255}, 1},
       {11, {1, 2, 3}, 1 + 2 * 256 + 3 * 65536},
       {3, {0, 1, 0, 2, 14, 1, 0, 1000, 1000, 4000, 600, font, text}, 0},
@@ -73,6 +76,7 @@ static const char *every_ordinal(const vandrix_api *api) {
   }
   EXPECT(contains("calls.rtf", "89504E47"));
   EXPECT(contains("calls.rtf", "\\paperw11906\\paperh16838"));
+  EXPECT(contains("calls.rtf", "{\\info{\\title Calls}{\\creatim\\yr"));
   return NULL;
 }
 

@@ -10,8 +10,8 @@ import ctypes
 
 from . import _library
 
-VERSION = (1, 2, 0)
-__version__ = "1.2.0"
+VERSION = (1, 3, 0)
+__version__ = "1.3.0"
 
 _dll, library_path, library_source = _library.load()
 
@@ -21,6 +21,8 @@ _dll.SetTextEncoding.argtypes = (ctypes.c_int32,)
 _dll.SetTextEncoding.restype = ctypes.c_int32
 _dll.SetPageSize.argtypes = (ctypes.c_int32, ctypes.c_int32)
 _dll.SetPageSize.restype = ctypes.c_int32
+_dll.SetDocumentInfo.argtypes = (ctypes.c_int32, ctypes.c_char_p)
+_dll.SetDocumentInfo.restype = ctypes.c_int32
 _dll.Create.argtypes = (ctypes.c_char_p, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32)
 _dll.Create.restype = ctypes.c_int32
 _dll.Open.argtypes = (ctypes.c_char_p, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32)
@@ -94,6 +96,21 @@ def SetPageSize(Width, Height):
     outside 1440 to 31680 (1 to 22 inches), which changes nothing.
     """
     return _dll.SetPageSize(Width, Height)
+
+
+def SetDocumentInfo(Field, Value):
+    r"""Ordinal 19 (version 1.3). Sets one property of the documents that Create and Open
+    start from now on: Field 1 title, 2 subject, 3 author, 4 manager,
+    5 company, 6 category, 7 keywords, 8 comment. Value is plain text in every
+    encoding, read as SetTextEncoding says when the document starts: "\",
+    "{" and "}" are characters, not RTF. A second call for a field replaces
+    its value; an empty or null Value removes it. A new document's header gets
+    the properties given and the moment of Create as its creation time; while
+    none is given, no properties, as before. An opened document keeps its own
+    properties when it has any; one that has none gets the host's. Returns 0,
+    or -1 for any other Field, which changes nothing.
+    """
+    return _dll.SetDocumentInfo(Field, _library.text(Value, False))
 
 
 def Create(FileName, MarginLeft, MarginRight, MarginTop, MarginBottom):
@@ -237,4 +254,4 @@ def getrgbcolorid(Red, Green, Blue):
     return _dll.getrgbcolorid(Red, Green, Blue)
 
 
-__all__ = ["SetOutputFormat", "SetTextEncoding", "SetPageSize", "Create", "Open", "Save", "WritePage", "WriteText", "WriteTextRun", "WriteLinkRun", "WriteRect", "WriteHorizLine", "WriteVertLine", "WriteImage", "WriteWMF", "GetColorID", "getrgbcolorid"]
+__all__ = ["SetOutputFormat", "SetTextEncoding", "SetPageSize", "SetDocumentInfo", "Create", "Open", "Save", "WritePage", "WriteText", "WriteTextRun", "WriteLinkRun", "WriteRect", "WriteHorizLine", "WriteVertLine", "WriteImage", "WriteWMF", "GetColorID", "getrgbcolorid"]
