@@ -25,8 +25,15 @@ foreach(name ${written})
   if(NOT EXISTS ${EXPECTED}/${name})
     message(FATAL_ERROR "${name}: no reference ${EXPECTED}/${name}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/${name} ${EXPECTED}/${name} RESULT_VARIABLE differs)
-  if(NOT differs EQUAL 0)
+  # A document with properties holds the moment it was made ({\creatim ...}),
+  # which is the one part that differs from run to run: both are compared
+  # with it taken out.
+  file(READ ${DIR}/${name} actual HEX)
+  file(READ ${EXPECTED}/${name} reference HEX)
+  set(made "5c6372656174696d(5c([67][0-9a-f])+(3[0-9])+)+")  # \creatim\yrN\moN...
+  string(REGEX REPLACE "${made}" "" actual "${actual}")
+  string(REGEX REPLACE "${made}" "" reference "${reference}")
+  if(NOT actual STREQUAL reference)
     message(FATAL_ERROR "${DIR}/${name} differs from ${EXPECTED}/${name}")
   endif()
   message(STATUS "${name}: as ${EXPECTED}/${name}")
