@@ -60,7 +60,8 @@ TWord MeaningOf(std::string_view letters, bool numbered) {
                                  {"mac", TWord::Mac, false},       {"pc", TWord::Pc, false},
                                  {"pca", TWord::Pca, false},       {"u", TWord::Unicode, true},
                                  {"uc", TWord::UnicodeSkip, true}, {"fcharset", TWord::FontCharset, true},
-                                 {"margl", TWord::MarginLeft, true}, {"margt", TWord::MarginTop, true}};
+                                 {"margl", TWord::MarginLeft, true}, {"margt", TWord::MarginTop, true},
+                                 {"info", TWord::Info, false}};
   for (const TKnown &k : known) {
     if (letters == k.Letters) return numbered || !k.NeedsNumber ? k.Word : TWord::Other;
   }
