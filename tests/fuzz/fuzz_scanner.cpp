@@ -194,7 +194,8 @@ TSkimmed SkimAll(const std::string &path, std::string_view in, std::int64_t pad,
 
 // What Skim must have seen, from the tokens: it stops at the first "\\binN",
 // "}" that would take the depth below the floor or "{" on the floor (every
-// one, or one whose first word after blanks names a table), or at the end, with the depth and the numbered words "f",
+// one, or one whose first word after blanks names a table or the properties,
+// \\info), or at the end, with the depth and the numbered words "f",
 // "deff", "shplid" and "shpz" before that.
 void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSkimmed &skimmed, const TSkimAsk &ask,
                std::int64_t where) {
@@ -208,7 +209,7 @@ void CheckSkim(std::string_view in, const std::vector<TSeen> &tokens, const TSki
       if (t.Kind == TTokenKind::Text && bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
       if (t.Kind != TTokenKind::Word) return false;
       std::string_view word = bytes.substr(1, bytes.find_first_of("- 0123456789") - 1);
-      return word == "fonttbl" || word == "colortbl" || word == "upr";
+      return word == "fonttbl" || word == "colortbl" || word == "upr" || word == "info";
     }
     return false;
   };
