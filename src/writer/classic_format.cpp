@@ -34,9 +34,9 @@ std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_vi
 constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
 
 // A run after the first: its toggles, its font as \fN, and the space
-// before its text.
+// before its text, inline (RunToggles, format.h, says why).
 template <typename Out>
-void RunWords(Out &out, const TTextRun &run) {
+[[gnu::always_inline]] inline void RunWords(Out &out, const TTextRun &run) {
   RunToggles(out, run);
   if (run.HasFont) Word(out, "\\f", run.Font);
   Literal(out, " ");
@@ -61,14 +61,13 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     Literal(out, "{\\shptxt");
     if (box.FillColor != 0) Property(out, "fillColor", box.FillColor);
     Literal(out, FLine);
-    for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    if (!box.Runs.empty()) {
+      TextFormatting(out, box.Alignment, box.Runs[0]);
+      if (units) Literal(out, "\\uc0 ");
+      out.Host(texts[0]);
+    }
+    for (std::size_t i = 1; i < box.Runs.size(); ++i) {
       const TTextRun &run = box.Runs[i];
-      if (i == 0) {
-        TextFormatting(out, box.Alignment, run);
-        if (units) Literal(out, "\\uc0 ");
-        out.Host(texts[i]);
-        continue;
-      }
       bool link = !run.Url.empty();
       if (link) {
         Literal(out, "{");

@@ -54,8 +54,12 @@ void TextFormatting(Out &out, std::uint16_t alignment, const TTextRun &run) {
 // underline, the size (\fs24, the RTF format's default, when none was
 // given) and the colour (\cf0 for none), before the font's words, which
 // `fonts` writes and which end in the space before the text.
+//
+// The pieces of a run are written inline (always_inline) where they are
+// used: a call would keep the writing end's pointer in memory, stored and
+// loaded again around each piece.
 template <typename Out>
-void RunToggles(Out &out, const TTextRun &run) {
+[[gnu::always_inline]] inline void RunToggles(Out &out, const TTextRun &run) {
   if (run.Bold) {
     Literal(out, "\\b");
   } else {

@@ -99,7 +99,8 @@ constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 // too: \rtlch\afN\ltrch\hich\afN\loch\fN\dbch\afN for a run that reads left
 // to right, ending in \rtlch for one that reads right to left (AbiWord lays
 // the run out right to left only so). Without a font, only the direction's
-// word, in a right-to-left paragraph.
+// word, in a right-to-left paragraph. Inline, as the runs (RunToggles,
+// format.h, says why).
 template <typename Out>
 [[gnu::always_inline]] inline void RunWords(Out &out, const TTextRun &run, bool rightToLeft, bool inRightToLeft) {
   RunToggles(out, run);
