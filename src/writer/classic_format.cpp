@@ -53,8 +53,11 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   bool units = false;
   for (const TTextRun &run : box.Runs) units = units || NeedsUnits(run.Text, coding);
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
+  // The box's own text, and the runs after it (none in most boxes).
+  TMeasuredText first;
+  if (!box.Runs.empty()) first = MeasureHostText(box.Runs[0].Text, coding, place);
   std::vector<TMeasuredText> texts;
-  for (const TTextRun &run : box.Runs) texts.push_back(MeasureHostText(run.Text, coding, place));
+  for (std::size_t i = 1; i < box.Runs.size(); ++i) texts.push_back(MeasureHostText(box.Runs[i].Text, coding, place));
   const TEdges &e = box.Edges;
   WriteItem(doc, [&](auto &out) {
     ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
@@ -64,7 +67,7 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     if (!box.Runs.empty()) {
       TextFormatting(out, box.Alignment, box.Runs[0]);
       if (units) Literal(out, "\\uc0 ");
-      out.Host(texts[0]);
+      out.Host(first);
     }
     for (std::size_t i = 1; i < box.Runs.size(); ++i) {
       const TTextRun &run = box.Runs[i];
@@ -75,7 +78,7 @@ void TextBox(TDocument &doc, const TTextBox &box) {
         LinkStart(out, run.Url);
       }
       RunWords(out, run);
-      out.Host(texts[i]);
+      out.Host(texts[i - 1]);
       if (link) {
         LinkEnd(out);
         Literal(out, "}");
