@@ -10,8 +10,9 @@
 // number its longest decimal), then over a TPut, which writes it in the
 // room so counted. The room is thus the writer's own; what is written is
 // still checked against it (RoomOverrun), and the count is summed in 64
-// bits up to MaxRoom (AddRoom, model/failure.h), past which the room is
-// the fatal OutOfMemory (RoomSum) before anything is written.
+// bits, a text's bytes up to MaxRoom (AddRoom, model/failure.h), past
+// which the room is the fatal OutOfMemory (RoomSum) before anything is
+// written.
 #pragma once
 
 #include <charconv>
