@@ -124,6 +124,15 @@ void Miscounted(auto &out) {
   if constexpr (std::is_same_v<std::remove_cvref_t<decltype(out)>, TPut>) Literal(out, "\\par");
 }
 
+// A literal written at p, by hand over ReserveItem and CommitItem: the end
+// of what it wrote.
+template <std::size_t N>
+char *PutLiteral(char *p, const char (&text)[N]) {
+  TPut out{p};
+  Literal(out, text);
+  return out.P;
+}
+
 // A host's text of `room` bytes, as MeasureHostText measures one (a text
 // past MaxRoom has the room MaxRoom + 1); never written, as its room ends
 // the process first.

@@ -32,54 +32,60 @@ std::string FontEntry(const TDocument &doc, std::uint16_t number, std::string_vi
 }
 
 constexpr char FLine[] = "{\\sp{\\sn fline}{\\sv 0}}";
-constexpr std::size_t TextBoxRoom = ShapeStartRoom + Room("{\\shptxt") + PropertyRoom("fillColor") + Room(FLine) +
-                                    TextFormattingRoom + Room("\\uc0 ") + Room(" \\par}}}");
-// A run after the first: its toggles, its font as \fN, and for a link the
-// field in one more group (AbiWord shows a box's field so).
-char *PutRunWords(char *p, const TTextRun &run) {
-  p = PutRunToggles(p, run);
-  if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
-  *p++ = ' ';
-  return p;
+
+// A run after the first: its toggles, its font as \fN, and the space
+// before its text, inline (RunToggles, format.h, says why).
+template <typename Out>
+[[gnu::always_inline]] inline void RunWords(Out &out, const TTextRun &run) {
+  RunToggles(out, run);
+  if (run.HasFont) Word(out, "\\f", run.Font);
+  Literal(out, " ");
 }
-constexpr std::size_t RunRoom = 2 * (RunTogglesRoom + Room("\\f ") + NumberRoom) + Room("{}") + LinkRoom;
 
 // A box's own text, alone, is written as it always was: its formatting's
 // words for what is set, then its text. The runs after it set everything in
 // full; when one of them needs \uN, every character of every run is one,
-// after one \uc0.
+// after one \uc0. A link stands in one more group, the run's words before
+// its field as well as in its result (AbiWord shows a box's field so;
+// standard_format.cpp says why).
 void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
   bool units = false;
   for (const TTextRun &run : box.Runs) units = units || NeedsUnits(run.Text, coding);
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
+  // The box's own text, and the runs after it (none in most boxes).
+  TMeasuredText first;
+  if (!box.Runs.empty()) first = MeasureHostText(box.Runs[0].Text, coding, place);
   std::vector<TMeasuredText> texts;
-  std::size_t room = TextBoxRoom;
-  for (const TTextRun &run : box.Runs) {
-    texts.push_back(MeasureHostText(run.Text, coding, place));
-    room = RoomSum(room, RunRoom, texts.back().Room, run.Url.size());
-  }
-  char *p = ReserveItem(doc, room);
+  for (std::size_t i = 1; i < box.Runs.size(); ++i) texts.push_back(MeasureHostText(box.Runs[i].Text, coding, place));
   const TEdges &e = box.Edges;
-  p = PutLiteral(PutShapeStart(p, e.Left, e.Top, e.Right, e.Bottom), "{\\shptxt");
-  if (box.FillColor != 0) p = PutProperty(p, "fillColor", box.FillColor);
-  p = PutLiteral(p, FLine);
-  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
-    const TTextRun &run = box.Runs[i];
-    if (i == 0) {
-      p = PutTextFormatting(p, box.Alignment, run);
-      if (units) p = PutLiteral(p, "\\uc0 ");
-      p = PutHostText(p, texts[i]);
-      continue;
+  WriteItem(doc, [&](auto &out) {
+    ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
+    Literal(out, "{\\shptxt");
+    if (box.FillColor != 0) Property(out, "fillColor", box.FillColor);
+    Literal(out, FLine);
+    if (!box.Runs.empty()) {
+      TextFormatting(out, box.Alignment, box.Runs[0]);
+      if (units) Literal(out, "\\uc0 ");
+      out.Host(first);
     }
-    // A link: its words before its field, in the group around it, as well
-    // as in its result (standard_format.cpp says why).
-    bool link = !run.Url.empty();
-    if (link) p = PutLinkStart(PutRunWords(PutLiteral(p, "{"), run), run.Url);
-    p = PutHostText(PutRunWords(p, run), texts[i]);
-    if (link) p = PutLiteral(PutLinkEnd(p), "}");
-  }
-  CommitItem(doc, PutLiteral(p, " \\par}}}"));
+    for (std::size_t i = 1; i < box.Runs.size(); ++i) {
+      const TTextRun &run = box.Runs[i];
+      bool link = !run.Url.empty();
+      if (link) {
+        Literal(out, "{");
+        RunWords(out, run);
+        LinkStart(out, run.Url);
+      }
+      RunWords(out, run);
+      out.Host(texts[i - 1]);
+      if (link) {
+        LinkEnd(out);
+        Literal(out, "}");
+      }
+    }
+    Literal(out, " \\par}}}");
+  });
 }
 
 void Rectangle(TDocument &doc, const TRectangle &r) {

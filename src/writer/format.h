@@ -35,19 +35,18 @@ struct TTextBox {
 
 // The classic format's formatting of a box's own text, and the space that
 // ends it: alignment, then only the words of what is set.
-inline char *PutTextFormatting(char *p, std::uint16_t alignment, const TTextRun &run) {
-  if (alignment == 1) p = PutLiteral(p, "\\qr");
-  if (alignment == 2) p = PutLiteral(p, "\\qc");
-  if (run.Underline) p = PutLiteral(p, "\\ul");
-  if (run.Bold) p = PutLiteral(p, "\\b");
-  if (run.Italic) p = PutLiteral(p, "\\i");
-  if (run.HasSize) p = PutDecimal(PutLiteral(p, "\\fs"), run.HalfPoints);
-  if (run.HasFont) p = PutDecimal(PutLiteral(p, "\\f"), run.Font);
-  if (run.TextColor != 0) p = PutDecimal(PutLiteral(p, "\\cf"), run.TextColor);
-  *p++ = ' ';
-  return p;
+template <typename Out>
+void TextFormatting(Out &out, std::uint16_t alignment, const TTextRun &run) {
+  if (alignment == 1) Literal(out, "\\qr");
+  if (alignment == 2) Literal(out, "\\qc");
+  if (run.Underline) Literal(out, "\\ul");
+  if (run.Bold) Literal(out, "\\b");
+  if (run.Italic) Literal(out, "\\i");
+  if (run.HasSize) Word(out, "\\fs", run.HalfPoints);
+  if (run.HasFont) Word(out, "\\f", run.Font);
+  if (run.TextColor != 0) Word(out, "\\cf", run.TextColor);
+  Literal(out, " ");
 }
-inline constexpr std::size_t TextFormattingRoom = Room("\\qr\\ul\\b\\i") + Room("\\fs\\f\\cf") + 3 * NumberRoom + Room(" ");
 
 // A run after the first, in either format: every toggle set in full, so
 // that nothing of the run before it stays (AbiWord loses a box's text after
@@ -55,25 +54,46 @@ inline constexpr std::size_t TextFormattingRoom = Room("\\qr\\ul\\b\\i") + Room(
 // underline, the size (\fs24, the RTF format's default, when none was
 // given) and the colour (\cf0 for none), before the font's words, which
 // `fonts` writes and which end in the space before the text.
-inline char *PutRunToggles(char *p, const TTextRun &run) {
-  p = run.Bold ? PutLiteral(p, "\\b") : PutLiteral(p, "\\b0");
-  p = run.Italic ? PutLiteral(p, "\\i") : PutLiteral(p, "\\i0");
-  p = run.Underline ? PutLiteral(p, "\\ul") : PutLiteral(p, "\\ul0");
-  p = PutDecimal(PutLiteral(p, "\\fs"), run.HasSize ? run.HalfPoints : 24);
-  return PutDecimal(PutLiteral(p, "\\cf"), run.TextColor);
+//
+// The pieces of a run are written inline (always_inline) where they are
+// used: a call would keep the writing end's pointer in memory, stored and
+// loaded again around each piece.
+template <typename Out>
+[[gnu::always_inline]] inline void RunToggles(Out &out, const TTextRun &run) {
+  if (run.Bold) {
+    Literal(out, "\\b");
+  } else {
+    Literal(out, "\\b0");
+  }
+  if (run.Italic) {
+    Literal(out, "\\i");
+  } else {
+    Literal(out, "\\i0");
+  }
+  if (run.Underline) {
+    Literal(out, "\\ul");
+  } else {
+    Literal(out, "\\ul0");
+  }
+  Word(out, "\\fs", run.HasSize ? run.HalfPoints : 24);
+  Word(out, "\\cf", run.TextColor);
 }
-inline constexpr std::size_t RunTogglesRoom = Room("\\b0\\i0\\ul0\\fs\\cf") + 2 * NumberRoom;
 
 // A link's field around a run's words and text, as LibreOffice, AbiWord and
 // pandoc all take it: the inner group {HYPERLINK ...} in \fldinst (pandoc
 // makes no link without it), the run's words and text in a group of
-// \fldrslt. The target is written for the quotes already (LinkTarget).
-inline char *PutLinkStart(char *p, std::string_view url) {
-  p = PutText(PutLiteral(p, "{\\field{\\*\\fldinst {HYPERLINK \""), url);
-  return PutLiteral(p, "\"}}{\\fldrslt {");
+// \fldrslt. The target is written for the quotes already (LinkTarget): its
+// bytes are what is counted and written.
+template <typename Out>
+void LinkStart(Out &out, std::string_view url) {
+  Literal(out, "{\\field{\\*\\fldinst {HYPERLINK \"");
+  Text(out, url);
+  Literal(out, "\"}}{\\fldrslt {");
 }
-inline char *PutLinkEnd(char *p) { return PutLiteral(p, "}}}"); }
-inline constexpr std::size_t LinkRoom = Room("{\\field{\\*\\fldinst {HYPERLINK \"\"}}{\\fldrslt {") + Room("}}}");
+template <typename Out>
+void LinkEnd(Out &out) {
+  Literal(out, "}}}");
+}
 
 struct TRectangle {
   TEdges Edges;

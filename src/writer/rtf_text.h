@@ -10,8 +10,9 @@
 // number its longest decimal), then over a TPut, which writes it in the
 // room so counted. The room is thus the writer's own; what is written is
 // still checked against it (RoomOverrun), and the count is summed in 64
-// bits up to MaxRoom (AddRoom, model/failure.h), past which the room is
-// the fatal OutOfMemory (RoomSum) before anything is written.
+// bits, a text's bytes up to MaxRoom (AddRoom, model/failure.h), past
+// which the room is the fatal OutOfMemory (RoomSum) before anything is
+// written.
 #pragma once
 
 #include <charconv>
@@ -31,11 +32,15 @@ namespace vandrix {
 // The longest decimal of a 64-bit number: a sign and 19 digits.
 inline constexpr std::size_t NumberRoom = 20;
 
-// The counting end of a writer: the room of what the other end writes.
+// The counting end of a writer: the room of what the other end writes. A
+// literal and a number are a few bytes each, added as they are: a sum that
+// a text has carried past MaxRoom (AddRoom) stays past it after them, as
+// no writer writes anywhere near 2^62 of them.
 struct TRoomCount {
   std::uint64_t Size = 0;
-  constexpr void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n); }
-  constexpr void Number(std::int64_t) { Size = AddRoom(Size, NumberRoom); }
+  constexpr void Bytes(const char *, std::size_t n) { Size += n; }
+  constexpr void Text(std::string_view text) { Size = AddRoom(Size, text.size()); }
+  constexpr void Number(std::int64_t) { Size += NumberRoom; }
   constexpr void Host(const TMeasuredText &text) { Size = AddRoom(Size, text.Room); }
 };
 
@@ -46,6 +51,7 @@ struct TPut {
     if (n != 0) std::memcpy(P, bytes, n);
     P += n;
   }
+  void Text(std::string_view text) { Bytes(text.data(), text.size()); }
   void Number(std::int64_t value) { P = std::to_chars(P, P + NumberRoom, value).ptr; }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
@@ -57,7 +63,7 @@ constexpr void Literal(Out &out, const char (&text)[N]) {
 
 template <typename Out>
 constexpr void Text(Out &out, std::string_view text) {
-  out.Bytes(text.data(), text.size());
+  out.Text(text);
 }
 
 // A literal that ends in a control word, and the word's number: "\marglN".
@@ -123,58 +129,6 @@ void WritePictureHead(TDocument &doc, std::string_view pictureFile, const Write 
   write(out);
   CommitPicture(doc, out.P, pictureFile);
 }
-
-// The same pieces written at a pointer, returning the end of what they
-// wrote, and the rooms that they take: what the text box writers are
-// still written with, their room summed beside them.
-template <std::size_t N>
-constexpr std::size_t Room(const char (&)[N]) {
-  return N - 1;
-}
-
-template <std::size_t N>
-inline char *PutLiteral(char *p, const char (&text)[N]) {
-  TPut out{p};
-  Literal(out, text);
-  return out.P;
-}
-
-inline char *PutText(char *p, std::string_view text) {
-  TPut out{p};
-  Text(out, text);
-  return out.P;
-}
-
-inline char *PutDecimal(char *p, std::int64_t value) {
-  TPut out{p};
-  out.Number(value);
-  return out.P;
-}
-
-template <std::size_t N>
-inline char *PutProperty(char *p, const char (&name)[N], std::int64_t value) {
-  TPut out{p};
-  Property(out, name, value);
-  return out.P;
-}
-template <std::size_t N>
-constexpr std::size_t PropertyRoom(const char (&name)[N]) {
-  TRoomCount count;
-  Property(count, name, 0);
-  return static_cast<std::size_t>(count.Size);
-}
-
-inline char *PutShapeStart(char *p, std::int64_t left, std::int64_t top, std::int64_t right,
-                           std::int64_t bottom) {
-  TPut out{p};
-  ShapeStart(out, left, top, right, bottom);
-  return out.P;
-}
-inline constexpr std::size_t ShapeStartRoom = [] {
-  TRoomCount count;
-  ShapeStart(count, 0, 0, 0, 0);
-  return static_cast<std::size_t>(count.Size);
-}();
 
 // An RGB colour value, as the shape properties "fillColor" and "lineColor"
 // take it: red in the low byte, then green, then blue.

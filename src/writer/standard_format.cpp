@@ -12,7 +12,6 @@
 #include "writer/format.h"
 #include "writer/rtf_text.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace vandrix {
@@ -86,21 +85,6 @@ constexpr void Start(Out &out, const TShapeStart &start, const TEdges &e) {
   Word(out, "\\shplid", start.Id);
 }
 
-// The room of a shape's start, from either place.
-constexpr std::size_t StartRoom = [] {
-  TRoomCount margins, page;
-  Start(margins, TShapeStart{}, TEdges{});
-  Start(page, TShapeStart{true}, TEdges{});
-  return static_cast<std::size_t>(std::max(margins.Size, page.Size));
-}();
-
-// A shape's start written in place, as the next shape.
-char *PutStart(char *p, TDocument &doc, const TEdges &e) {
-  TPut out{p};
-  Start(out, NextShape(doc), e);
-  return out.P;
-}
-
 // The properties whose values are fixed, as literals.
 constexpr char TextBoxType[] = "{\\sp{\\sn shapeType}{\\sv 202}}";
 constexpr char RectangleType[] = "{\\sp{\\sn shapeType}{\\sv 1}}";
@@ -110,35 +94,31 @@ constexpr char NoFill[] = "{\\sp{\\sn fFilled}{\\sv 0}}";
 constexpr char NoLine[] = "{\\sp{\\sn fLine}{\\sv 0}}";
 
 // A run's words, in the shape and in its result alike: its toggles in
-// full (PutRunToggles), then its font named for every script's slot, so
+// full (RunToggles), then its font named for every script's slot, so
 // that LibreOffice sets CJK and the scripts written right to left in it
 // too: \rtlch\afN\ltrch\hich\afN\loch\fN\dbch\afN for a run that reads left
 // to right, ending in \rtlch for one that reads right to left (AbiWord lays
 // the run out right to left only so). Without a font, only the direction's
-// word, in a right-to-left paragraph.
-char *PutRunWords(char *p, const TTextRun &run, bool rightToLeft, bool inRightToLeft) {
-  p = PutRunToggles(p, run);
-  if (run.HasFont && !rightToLeft) p = PutDecimal(PutLiteral(p, "\\rtlch\\af"), run.Font);
+// word, in a right-to-left paragraph. Inline, as the runs (RunToggles,
+// format.h, says why).
+template <typename Out>
+[[gnu::always_inline]] inline void RunWords(Out &out, const TTextRun &run, bool rightToLeft, bool inRightToLeft) {
+  RunToggles(out, run);
+  if (run.HasFont && !rightToLeft) Word(out, "\\rtlch\\af", run.Font);
   if (run.HasFont) {
-    p = PutDecimal(PutLiteral(p, "\\ltrch\\hich\\af"), run.Font);
-    p = PutDecimal(PutLiteral(p, "\\loch\\f"), run.Font);
-    p = PutDecimal(PutLiteral(p, "\\dbch\\af"), run.Font);
+    Word(out, "\\ltrch\\hich\\af", run.Font);
+    Word(out, "\\loch\\f", run.Font);
+    Word(out, "\\dbch\\af", run.Font);
   } else if (inRightToLeft && !rightToLeft) {
-    p = PutLiteral(p, "\\ltrch");
+    Literal(out, "\\ltrch");
   }
-  if (rightToLeft) p = PutLiteral(p, "\\rtlch");
-  if (rightToLeft && run.HasFont) p = PutDecimal(PutLiteral(p, "\\af"), run.Font);
-  *p++ = ' ';
-  return p;
+  if (rightToLeft) Literal(out, "\\rtlch");
+  if (rightToLeft && run.HasFont) Word(out, "\\af", run.Font);
+  Literal(out, " ");
 }
-constexpr std::size_t RunWordsRoom =
-    RunTogglesRoom + Room("\\rtlch\\af\\ltrch\\hich\\af\\loch\\f\\dbch\\af ") + 4 * NumberRoom;
 
 // A box's text as measured for one place, run by run.
-struct TBoxText {
-  std::vector<TMeasuredText> Runs;
-  std::size_t Room = 0;
-};
+using TBoxText = std::vector<TMeasuredText>;
 
 // One place's runs: each run's words and text, a link's in its field. In
 // the shape a field stands in one more group, which the run's words begin
@@ -146,39 +126,39 @@ struct TBoxText {
 // paragraph, and LibreOffice gives the field's result the size of the run
 // before it, in an opened document, unless the words stand before the field
 // as well as in its result.
-char *PutRuns(char *p, const TTextBox &box, const TBoxText &text, const std::vector<bool> &rightToLeft,
-              bool inRightToLeft, bool inShape) {
+template <typename Out>
+[[gnu::always_inline]] inline void Runs(Out &out, const TTextBox &box, const TBoxText &text, const std::vector<bool> &rightToLeft,
+          bool inRightToLeft, bool inShape) {
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     const TTextRun &run = box.Runs[i];
     bool link = !run.Url.empty();
-    if (link && inShape) p = PutRunWords(PutLiteral(p, "{"), run, rightToLeft[i], inRightToLeft);
-    if (link) p = PutLinkStart(p, run.Url);
-    p = PutHostText(PutRunWords(p, run, rightToLeft[i], inRightToLeft), text.Runs[i]);
-    if (link) p = PutLinkEnd(p);
-    if (link && inShape) *p++ = '}';
+    if (link && inShape) {
+      Literal(out, "{");
+      RunWords(out, run, rightToLeft[i], inRightToLeft);
+    }
+    if (link) LinkStart(out, run.Url);
+    RunWords(out, run, rightToLeft[i], inRightToLeft);
+    out.Host(text[i]);
+    if (link) LinkEnd(out);
+    if (link && inShape) Literal(out, "}");
   }
-  return p;
 }
 
 TBoxText MeasureBoxText(const TTextBox &box, const TTextCoding &coding, TTextPlace place) {
   TBoxText text;
-  for (const TTextRun &run : box.Runs) {
-    text.Runs.push_back(MeasureHostText(run.Text, coding, place));
-    text.Room = RoomSum(text.Room, 2 * RunWordsRoom, Room("{}") + LinkRoom, run.Url.size(), text.Runs.back().Room);
-  }
+  for (const TTextRun &run : box.Runs) text.push_back(MeasureHostText(run.Text, coding, place));
   return text;
 }
 
 // The paragraph's words: right to left (\rtlpar) when its first strong
 // character is, then the alignment, which the RTF format takes as absolute
 // (\qr is at the right whatever the direction).
-char *PutParagraph(char *p, const TTextBox &box, bool rightToLeft) {
-  if (rightToLeft) p = PutLiteral(p, "\\rtlpar");
-  if (box.Alignment == 1) p = PutLiteral(p, "\\qr");
-  if (box.Alignment == 2) p = PutLiteral(p, "\\qc");
-  return p;
+template <typename Out>
+void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
+  if (rightToLeft) Literal(out, "\\rtlpar");
+  if (box.Alignment == 1) Literal(out, "\\qr");
+  if (box.Alignment == 2) Literal(out, "\\qc");
 }
-constexpr std::size_t ParagraphRoom = Room("\\rtlpar\\qr");
 
 // The box once more as a paragraph, {\shprslt ...}: the shape's result,
 // which readers that pass over drawing objects show in its place, and
@@ -189,35 +169,37 @@ constexpr std::size_t ParagraphRoom = Room("\\rtlpar\\qr");
 // group). It names no fill: a fill would take an entry of the colour table,
 // moving the indexes of the host's later colours, and no reader that shows
 // the result paints a paragraph's background.
-constexpr std::size_t FallbackRoom = Room("{\\shprslt\\pard\\plain\\phmrg\\pvmrg\\posnegx\\posnegy\\absw\\absh-") +
-                                     4 * NumberRoom + ParagraphRoom + Room("\\uc1 ") + Room("\\par\\pard\\plain}");
-
-char *PutFallback(char *p, const TDocument &doc, const TTextBox &box, const TBoxText &text,
-                  const std::vector<bool> &rightToLeft, bool paragraphRightToLeft, bool wide) {
+template <typename Out>
+void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TBoxText &text,
+              const std::vector<bool> &rightToLeft, bool paragraphRightToLeft, bool wide) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
-  p = PutLiteral(p, "{\\shprslt\\pard\\plain");
+  Literal(out, "{\\shprslt\\pard\\plain");
   if (doc.IsNew) {
-    p = PutLiteral(p, "\\phmrg\\pvmrg");
+    Literal(out, "\\phmrg\\pvmrg");
   } else {
-    p = PutLiteral(p, "\\phpg\\pvpg");  // from the page's edge, as the shape (PutStart)
+    Literal(out, "\\phpg\\pvpg");  // from the page's edge, as the shape (Start)
     x += doc.Opened.MarginLeft;
     y += doc.Opened.MarginTop;
   }
-  p = PutDecimal(PutText(p, x < 0 ? "\\posnegx" : "\\posx"), x);
-  p = PutDecimal(PutText(p, y < 0 ? "\\posnegy" : "\\posy"), y);
+  if (x < 0) {
+    Word(out, "\\posnegx", x);
+  } else {
+    Word(out, "\\posx", x);
+  }
+  if (y < 0) {
+    Word(out, "\\posnegy", y);
+  } else {
+    Word(out, "\\posy", y);
+  }
   // A box of no width or height leaves the paragraph its natural size.
-  if (e.Right > e.Left) p = PutDecimal(PutLiteral(p, "\\absw"), e.Right - e.Left);
-  if (e.Bottom > e.Top) p = PutDecimal(PutLiteral(p, "\\absh-"), e.Bottom - e.Top);
-  p = PutParagraph(p, box, paragraphRightToLeft);
-  if (wide) p = PutLiteral(p, "\\uc1 ");
-  p = PutRuns(p, box, text, rightToLeft, paragraphRightToLeft, false);
-  return PutLiteral(p, "\\par\\pard\\plain}");
+  if (e.Right > e.Left) Word(out, "\\absw", e.Right - e.Left);
+  if (e.Bottom > e.Top) Word(out, "\\absh-", e.Bottom - e.Top);
+  Paragraph(out, box, paragraphRightToLeft);
+  if (wide) Literal(out, "\\uc1 ");
+  Runs(out, box, text, rightToLeft, paragraphRightToLeft, false);
+  Literal(out, "\\par\\pard\\plain}");
 }
-
-constexpr std::size_t TextBoxRoom = Room("{\\uc0") + StartRoom + Room(TextBoxType) + PropertyRoom("fillColor") +
-                                    Room(NoLine) + Room("{\\shptxt") + ParagraphRoom + Room("\\par}}") +
-                                    FallbackRoom + Room("}}");
 
 // A box whose text has characters beyond ASCII stands in a group {\uc0 ...}
 // that says the shape's \uN have no byte after them: no \ucN stands inside
@@ -242,16 +224,25 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   for (TDirection d : directions) rightToLeft.push_back(d == TDirection::None ? paragraphRightToLeft : d == TDirection::RightToLeft);
   TBoxText text = MeasureBoxText(box, coding, units ? TTextPlace::BoxRun : TTextPlace::BoxText);
   TBoxText result = MeasureBoxText(box, coding, TTextPlace::ResultText);
-  char *p = ReserveItem(doc, RoomSum(TextBoxRoom, text.Room, result.Room));
-  if (wide) p = PutLiteral(p, "{\\uc0");
-  p = PutLiteral(PutStart(p, doc, box.Edges), TextBoxType);
-  p = box.FillColor != 0 ? PutProperty(p, "fillColor", box.FillColor) : PutLiteral(p, NoFill);
-  p = PutLiteral(PutLiteral(p, NoLine), "{\\shptxt");
-  p = PutParagraph(p, box, paragraphRightToLeft);
-  p = PutLiteral(PutRuns(p, box, text, rightToLeft, paragraphRightToLeft, true), "\\par}}");
-  p = PutLiteral(PutFallback(p, doc, box, result, rightToLeft, paragraphRightToLeft, wide), "}");
-  if (wide) *p++ = '}';
-  CommitItem(doc, p);
+  TShapeStart start = NextShape(doc);
+  WriteItem(doc, [&](auto &out) {
+    if (wide) Literal(out, "{\\uc0");
+    Start(out, start, box.Edges);
+    Literal(out, TextBoxType);
+    if (box.FillColor != 0) {
+      Property(out, "fillColor", box.FillColor);
+    } else {
+      Literal(out, NoFill);
+    }
+    Literal(out, NoLine);
+    Literal(out, "{\\shptxt");
+    Paragraph(out, box, paragraphRightToLeft);
+    Runs(out, box, text, rightToLeft, paragraphRightToLeft, true);
+    Literal(out, "\\par}}");
+    Fallback(out, doc, box, result, rightToLeft, paragraphRightToLeft, wide);
+    Literal(out, "}");
+    if (wide) Literal(out, "}");
+  });
 }
 
 void Rectangle(TDocument &doc, const TRectangle &r) {
