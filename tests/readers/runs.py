@@ -187,10 +187,10 @@ def pdf_view(pdf):
     by its tags, the size, colour and font of its fontspec."""
     xml = run(["pdftohtml", "-xml", "-i", "-q", "-stdout", pdf]).decode("utf-8", errors="replace")
     fonts = {}
-    for spec in re.finditer(r'<fontspec id="(\d+)" size="(\d+)" family="([^"]*)" color="(#[0-9a-fA-F]{6})"', xml):
-        family = re.sub(r"^[A-Z]{6}\+", "", spec.group(3))
+    for font in re.finditer(r'<fontspec id="(\d+)" size="(\d+)" family="([^"]*)" color="(#[0-9a-fA-F]{6})"', xml):
+        family = re.sub(r"^[A-Z]{6}\+", "", font.group(3))
         family = re.sub(r"-(Bold|Italic|BoldItalic|Oblique)$", "", family)
-        fonts[spec.group(1)] = (int(spec.group(2)) / 1.5, family, spec.group(4).lower())
+        fonts[font.group(1)] = (int(font.group(2)) / 1.5, family, font.group(4).lower())
     pieces = []
     for m in re.finditer(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', xml):
         size, family, colour = fonts[m.group(1)]

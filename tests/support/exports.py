@@ -26,8 +26,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 def read():
     """The header's exports (make-bindings' Export rows), checked against src/vandrix.def."""
     loader = importlib.machinery.SourceFileLoader("make_bindings", str(ROOT / "scripts" / "make-bindings"))
-    spec = importlib.util.spec_from_loader("make_bindings", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("make_bindings", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     exports, _ = module.read_header()
     module.check_against_def(exports)
