@@ -53,7 +53,7 @@ TEST_P(ExistingDocument, AddedToWithInsertionsOnly) {
   WriteText(0, 1, 0, 0, 12, colour, 0, 1000, 1000, 4000, 600, "Vandrix Sans", "Added box");
   WriteRect(1000, 2000, 4000, 1000, 0, 16711680, 20);
   Save();
-  EXPECT_TRUE(SameBytes(ReadFile("doc.rtf"), Expected(std::string("existing/") + GetParam() + ".rtf")));
+  EXPECT_TRUE(SameAsExpected(ReadFile("doc.rtf"), std::string("existing/") + GetParam() + ".rtf"));
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
 }
 
@@ -97,7 +97,7 @@ TEST_P(ReopenedDocument, BeginsAsItBeganAndTakesASecondSave) {
   Save();
   std::string second = ReadFile("doc.rtf");
   EXPECT_EQ(second.substr(0, rtf + 4), old.substr(0, rtf + 4));
-  EXPECT_TRUE(SameBytes(second, Expected(std::string("existing/reopened/") + GetParam() + ".rtf")));
+  EXPECT_TRUE(SameAsExpected(second, std::string("existing/reopened/") + GetParam() + ".rtf"));
   EXPECT_EQ(ScratchFilesIn(dir.path()), "");
 }
 

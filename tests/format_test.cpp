@@ -197,8 +197,9 @@ TEST_F(Format, StandardShapesInAnOpenedDocumentNumberAboveItsOwn) {
   EXPECT_EQ(ShapeNumbers(ReadFile("doc.rtf")), want);
 }
 
-// Open with NewPage: the standard format's break stands in a paragraph of
-// its own, after a \par of its own only where the old body's last
+// Open with NewPage: the standard format's break is the \pagebb of the
+// added content's own paragraph, ended at Save, after a \par of its own
+// only where the old body's last
 // paragraph has not ended (a \par in a footnote, a field's result, a
 // header, binary data or a shape's result is none of the body's); the
 // classic format's is a \page alone. The whole file: the old bytes, the
@@ -229,7 +230,7 @@ TEST_F(Format, OpeningPageBreakEndsTheOldLastParagraphOnlyWhereItHasNotEnded) {
     SetOutputFormat(0);
     Save();
     std::size_t close = c.old.rfind('}');
-    std::string added = c.format == 0 ? "\\page" : c.ended ? "\\sl-1\\page\\par\\pard\\plain" : "\\par\\sl-1\\page\\par\\pard\\plain";
+    std::string added = c.format == 0 ? "\\page" : std::string(c.ended ? "" : "\\par") + "\\pard\\plain\\pagebb\r\n\\par\\pard\\plain";
     EXPECT_EQ(ReadFile("old.rtf"), c.old.substr(0, close) + "\r\n\\pard\\plain\r\n" + added + "\r\n" + c.old.substr(close)) << c.what;
   }
 }

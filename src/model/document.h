@@ -116,6 +116,10 @@ struct TOpenedFile {
   // Its left and top margins, which new shapes are placed from on the page.
   std::int64_t MarginLeft = 1800;
   std::int64_t MarginTop = 1440;
+  // In the standard format, the paragraph that the break before the added
+  // content opened (its \pagebb) holds the first new page's items and is
+  // still to be ended: by the next page break, or at Save after the items.
+  bool BreakParagraphOpen = false;
 };
 
 // One run of a text box's text, as the host gave it: its formatting (the

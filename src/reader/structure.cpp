@@ -58,6 +58,7 @@ struct TReader {
   // The code page that the header names with \ansicpgN, 0 while none; the
   // one its character set word gives.
   std::uint16_t NamedCodePage = 0, CharacterSetCodePage = 1252;
+  std::int64_t DefaultFont = -1;  // the header's first \deffN, -1 while none
   TFontTables Fonts;
   TColorReader Colors;
   TPlaces Places;
@@ -203,6 +204,10 @@ void OnFontNumber(TReader &r, TGroup &g, std::int64_t number) {
 // A word of the header, before its font table: the code page of the text,
 // which the font names that follow are read in.
 void OnHeaderWord(TReader &r, const TToken &t) {
+  if (t.Meaning == TWord::DefaultFont) {
+    if (r.DefaultFont < 0 && t.Number >= 0 && t.Number <= 65535) r.DefaultFont = t.Number;
+    return;
+  }
   switch (t.Meaning) {
     case TWord::CodePage:
       if (t.Number > 0 && t.Number < 65536) r.NamedCodePage = static_cast<std::uint16_t>(t.Number);
@@ -324,6 +329,7 @@ void Gather(TReader &r, TDocumentStructure &s) {
   EndFontEntry(r.Fonts);
   s.Close = r.Places.Close;
   s.FontTables = std::move(r.Fonts.Tables);
+  if (s.FontTables.empty()) s.DefaultFont = r.DefaultFont < 0 ? 0 : r.DefaultFont;
   s.Fonts = std::move(r.Fonts.Fonts);
   s.ColorTable = r.Colors.Table;
   s.Colors = std::move(r.Colors.Colors);

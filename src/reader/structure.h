@@ -35,6 +35,9 @@ struct TDocumentStructure {
   std::vector<TFontTable> FontTables;  // in the order of their closing braces
   TColorTable ColorTable;
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
+  // In a document without a font table, its default font: the header's
+  // \deffN, 0 without one.
+  std::int64_t DefaultFont = 0;
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
   // Whether the document has its properties, an "{\info" group of its own
   // level; where the host's go when it has none: after the colour table

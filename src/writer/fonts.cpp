@@ -100,4 +100,11 @@ void WriteFontTable(const TDocument &doc, TWriter &out) {
                   [&](const TFont &font) { return FormatFontEntry(doc, font, false); });
 }
 
+void WriteOpenedFontTable(const TDocument &doc, TWriter &out, std::uint16_t defaultFont) {
+  PutLine(out, "{\\fonttbl");
+  PutLine(out, FormatOf(doc).FontEntry(doc, defaultFont, OldDefaultFont, true));
+  WriteNewFontEntries(doc, out, false);
+  PutLine(out, "}");
+}
+
 }  // namespace vandrix

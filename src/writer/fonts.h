@@ -33,4 +33,11 @@ void WriteNewFontEntries(const TDocument &doc, TWriter &out, bool bare);
 // each line ended with CR LF, or nothing when it registered none.
 void WriteFontTable(const TDocument &doc, TWriter &out);
 
+// The font table that goes into an opened document without one: first an
+// entry for the old text's default font, `defaultFont` (its \deffN), named
+// as the font that readers take for a document without a table, so that
+// the old text keeps it; then the host's fonts.
+constexpr char OldDefaultFont[] = "Times New Roman";
+void WriteOpenedFontTable(const TDocument &doc, TWriter &out, std::uint16_t defaultFont);
+
 }  // namespace vandrix

@@ -142,7 +142,7 @@ void Insert(TDocument &doc, const TDocumentStructure &s, const TInsertion &inser
       WriteNewFontEntries(doc, out, insertion.Bare);
       break;
     case TInsert::FontTable:
-      WriteFontTable(doc, out);
+      WriteOpenedFontTable(doc, out, static_cast<std::uint16_t>(s.DefaultFont));
       break;
     case TInsert::ColorEntries:
       if (s.ColorTable.NeedsSemicolon) Put(out, ";");
@@ -169,6 +169,7 @@ void Insert(TDocument &doc, const TDocumentStructure &s, const TInsertion &inser
       // character state that the old text left on.
       Put(out, "\r\n\\pard\\plain\r\n");
       WriteItems(doc, out);
+      if (doc.Opened.BreakParagraphOpen) PutLine(out, "\\par\\pard\\plain");  // the break's paragraph ends
       if (s.Close < 0) PutLine(out, "}");  // the document never closed: close it
       break;
   }

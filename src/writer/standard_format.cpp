@@ -293,18 +293,27 @@ void Picture(TDocument &doc, const TPicture &picture) {
 // paragraph, and their text, the plain state again.
 constexpr char BreakParagraph[] = "\\sl-1\\page\\par\\pard\\plain";
 void PageBreak(TDocument &doc) {
-  WriteItem(doc, [](auto &out) {
+  WriteItem(doc, [&](auto &out) {
     Literal(out, "\\par");
+    if (doc.Opened.BreakParagraphOpen) Literal(out, "\\pard\\plain");
     Literal(out, BreakParagraph);
   });
+  doc.Opened.BreakParagraphOpen = false;
 }
 
-// The break before what is added to an opened document needs no paragraph
-// end of its own after old text that has ended its last paragraph: an empty
-// paragraph of normal height would stand there.
+// Before what is added to an opened document the break is a property of the
+// added shapes' own paragraph (\pagebb), not a paragraph of its own: where
+// the old last paragraph reaches the foot of its page, LibreOffice puts
+// even a one-twip paragraph on a page of its own, and the \page in it
+// makes one more. The old last paragraph is ended first where it is open.
+// The paragraph is ended with \par\pard\plain after the first page's
+// items (PageBreak, or the Save), so that no later paragraph breaks too.
 void OpeningPageBreak(TDocument &doc, bool afterParagraph) {
-  if (!afterParagraph) return PageBreak(doc);
-  WriteItem(doc, [](auto &out) { Literal(out, BreakParagraph); });
+  WriteItem(doc, [&](auto &out) {
+    if (!afterParagraph) Literal(out, "\\par");
+    Literal(out, "\\pard\\plain\\pagebb");
+  });
+  doc.Opened.BreakParagraphOpen = true;
 }
 
 }  // namespace
