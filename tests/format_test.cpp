@@ -235,6 +235,46 @@ TEST_F(Format, OpeningPageBreakEndsTheOldLastParagraphOnlyWhereItHasNotEnded) {
   }
 }
 
+// Open with NewPage in the standard format, content on two new pages: the
+// \pagebb paragraph of the first is ended before the second page's break,
+// which then needs no \par of its own paragraph's end again; the whole file.
+TEST_F(Format, TheOpeningBreaksParagraphEndsBeforeTheNextPageBreak) {
+  WriteFile("old.rtf", "{\\rtf1 a}\r\n");
+  SetOutputFormat(1);
+  Open("old.rtf", 0, 0, 0, 0, 1);
+  WriteRect(100, 100, 100, 100, 0, 0, 0);
+  WritePage();
+  WriteRect(100, 100, 100, 100, 0, 0, 0);
+  SetOutputFormat(0);
+  Save();
+  EXPECT_TRUE(SameAsExpected(ReadFile("old.rtf"), "standard_open_two_pages.rtf"));
+}
+
+// An opened document without a font table gets one whose first entry is its
+// old default font, the number of its \deffN (0 without one), named as
+// readers take a document without a table; the host's fonts come after it,
+// numbered past it. The whole file, in both formats.
+TEST_F(Format, AnOpenedDocumentWithoutAFontTableKeepsItsDefaultFont) {
+  struct {
+    const char *name;
+    std::string old;
+  } cases[] = {
+      {"opened_no_deff.rtf", "{\\rtf1\\ansi old text\\par\r\n}\r\n"},
+      {"opened_deff2.rtf", "{\\rtf1\\ansi\\deff2 old text\\par\r\n}\r\n"},
+  };
+  for (std::int32_t format : {0, 1}) {
+    for (const auto &c : cases) {
+      WriteFile("old.rtf", c.old);
+      SetOutputFormat(format);
+      Open("old.rtf", 0, 0, 0, 0, 0);
+      WriteText(0, 0, 0, 0, 12, 0, 0, 1000, 1000, 4000, 600, "Arial", "Added");
+      SetOutputFormat(0);
+      Save();
+      EXPECT_TRUE(SameAsExpected(ReadFile("old.rtf"), std::string(format == 0 ? "" : "standard_") + c.name)) << c.name;
+    }
+  }
+}
+
 // Each item at its longest, in both formats, in a new document and in an
 // opened one whose shape numbers and font numbers are as high as they go:
 // every number at its longest decimal, every keyword of a text box, a text
