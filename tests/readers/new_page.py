@@ -10,7 +10,8 @@ a page); one of the same lines parted by \\line in a single paragraph
 that never ends, as some writers of program listings make them; and one
 of nine such lines followed by a footnote whose own paragraph ends, which
 is none of the body's; and one whose body ends in a table row, with room
-left (where a break in a paragraph of its own was lost in LibreOffice). The host
+left (where a break in a paragraph of its own was lost in LibreOffice); and
+one of a line, a picture that fills the page and a link's paragraph. The host
 `vandrix_placed_elements newpage` opens a copy of each with NewPage and adds
 one box. Each reader must show the copy with one page more than it shows
 the old document, the box on that last page only, and every old line, each
@@ -20,7 +21,9 @@ line height would show its lines on top of each other).
 
 import os
 import shutil
+import struct
 import time
+import zlib
 
 from readers import abiword, normal, pdf_pages, pdf_text, pdf_words, run
 
@@ -53,6 +56,23 @@ def tabled(count):
             f"\\pard\\plain\\intbl\\f0\\fs24 {line(count)}\\cell\\row\r\n}}\r\n")
 
 
+def png():
+    """A 4 x 4 red PNG."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + bytes([200, 60, 60]) * 4 for _ in range(4))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def pictured(height):
+    """A line, a picture `height` twips tall, then a paragraph of a link."""
+    return (HEADER + f"\\pard\\plain\\f0\\fs24 {line(0)}\\par\r\n"
+            f"\\pard\\plain\\f0\\fs24 {{\\pict\\pngblip\\picwgoal4000\\pichgoal{height}\r\n{png().hex()}}}\\par\r\n"
+            "\\pard\\plain\\f0\\fs24 {\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}"
+            f"{{\\fldrslt {line(1)}}}}}\\par\r\n}}\r\n")
+
+
 # name: (document, lines). 52 lines fill LibreOffice 7.4's page, 54
 # AbiWord 3.0's.
 LETTERS = {
@@ -62,6 +82,8 @@ LETTERS = {
     "an unended paragraph": (listing(52), 52),
     "an unended paragraph, then a footnote": (footnoted(9), 9),
     "a table at the end, room left": (tabled(10), 11),
+    # 14020 twips make two pages in LibreOffice (with the stage's fonts).
+    "a page-tall picture, then a link, full in LibreOffice": (pictured(14015), 2),
 }
 
 
