@@ -179,7 +179,7 @@ const TFullCase FullCases[] = {
          Colour(88, 2, 0, 300),
          Colour(1, 1, 1, 1),         // (2,0,0) = 1, (0,2,0) = 256, (2,2,0) = 257 as near; entry 0 is empty
      },
-     70000, 2},  // no font table: the old default font's entry, \f0, first
+     70000, 1},
     {"NewDocument65536FontsThenMore", nullptr, 0, 65536,
      {Font("Extra", 0), Font("F65535", 0), Font("F7", 7), Font("Another", 0)}, 0, 65536},
     {"OpenedDocumentUsingEveryFontNumber", &EveryFontNumber, 0, 0,
@@ -237,9 +237,7 @@ TEST_P(FullRegistry, GivesNoIndexOrNumberTwice) {
   WriteText(0, 0, 0, 0, 10, 1, 0, 1000, 1000, 4000, 600, "Extra", "Box");
   Save();
   std::string saved = ReadFile("doc.rtf");
-  // In a document without a font table \f0 is the old default font's.
-  const char *box = c.document == &SeventyThousandColours ? "\\f1\\cf1 Box" : "\\f0\\cf1 Box";
-  EXPECT_NE(saved.find(box), std::string::npos);
+  EXPECT_NE(saved.find("\\f0\\cf1 Box"), std::string::npos);
   EXPECT_EQ(ColourEntries(saved), c.colourEntries);
   std::vector<long> numbers = FontNumbersOfTable(saved);
   EXPECT_EQ(numbers.size(), c.fontEntries);

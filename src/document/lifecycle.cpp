@@ -8,6 +8,7 @@
 #include "reader/paragraph_end.h"
 #include "reader/structure.h"
 #include "text/host_text.h"
+#include "writer/fonts.h"
 #include "writer/format.h"
 #include "writer/info.h"
 #include "writer/spool.h"
@@ -105,9 +106,10 @@ void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileNa
   doc.Opened.MarginTop = margins.Top;
   doc.IsNew = false;
   doc.Active = true;
-  if (!newPage) return;
   const TFormat &format = FormatOf(doc);
   const TDocumentStructure &opened = *KeptStructure(doc);
+  if (format.NamesOldDefaultFont && opened.FontTables.empty()) NameOldDefaultFont(doc, opened.DefaultFont);
+  if (!newPage) return;
   format.OpeningPageBreak(doc, format.BreakReadsParagraphEnd && EndsItsLastParagraph(file, opened.Start, opened.Close));
 }
 

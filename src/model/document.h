@@ -120,6 +120,10 @@ struct TOpenedFile {
   // content opened (its \pagebb) holds the first new page's items and is
   // still to be ended: by the next page break, or at Save after the items.
   bool BreakParagraphOpen = false;
+  // In a document without a font table, the number of the old text's
+  // default font where the inserted table gives it an entry; -1 where it
+  // does not.
+  std::int32_t OldDefaultFont = -1;
 };
 
 // One run of a text box's text, as the host gave it: its formatting (the

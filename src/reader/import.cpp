@@ -16,12 +16,6 @@ void ImportDocument(TDocument &doc, TDocumentStructure structure, const platform
   std::int64_t count = structure.ColorTable.Found ? structure.ColorTable.Count : 1;
   doc.FirstColorId = static_cast<std::uint32_t>(count < 1 ? 1 : count < 65536 ? count : 65536);
   doc.FontNumbers = structure.FontNumbers;
-  if (structure.FontTables.empty()) {
-    // The old default font gets an entry of its own in the table that goes
-    // in (WriteOpenedFontTable): its number is taken.
-    doc.FontNumbers.Used.set(static_cast<std::size_t>(structure.DefaultFont));
-    if (structure.DefaultFont > doc.FontNumbers.Highest) doc.FontNumbers.Highest = structure.DefaultFont;
-  }
   doc.LastShapeId = structure.HighestShapeId;
   doc.LastShapeZ = structure.HighestShapeZ;
   doc.Opened.Stamp = stamp;

@@ -121,6 +121,6 @@ void OpeningPageBreak(TDocument &doc, bool) { PageBreak(doc); }
 
 }  // namespace
 
-const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, false};
+const TFormat ClassicFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, false, false};
 
 }  // namespace vandrix

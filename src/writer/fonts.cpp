@@ -100,9 +100,17 @@ void WriteFontTable(const TDocument &doc, TWriter &out) {
                   [&](const TFont &font) { return FormatFontEntry(doc, font, false); });
 }
 
-void WriteOpenedFontTable(const TDocument &doc, TWriter &out, std::uint16_t defaultFont) {
+void NameOldDefaultFont(TDocument &doc, std::int64_t number) {
+  doc.FontNumbers.Used.set(static_cast<std::size_t>(number));
+  if (number > doc.FontNumbers.Highest) doc.FontNumbers.Highest = number;
+  doc.Opened.OldDefaultFont = static_cast<std::int32_t>(number);
+}
+
+void WriteOpenedFontTable(const TDocument &doc, TWriter &out) {
   PutLine(out, "{\\fonttbl");
-  PutLine(out, FormatOf(doc).FontEntry(doc, defaultFont, OldDefaultFont, true));
+  if (doc.Opened.OldDefaultFont >= 0) {
+    PutLine(out, FormatOf(doc).FontEntry(doc, static_cast<std::uint16_t>(doc.Opened.OldDefaultFont), OldDefaultFont, true));
+  }
   WriteNewFontEntries(doc, out, false);
   PutLine(out, "}");
 }

@@ -33,11 +33,18 @@ void WriteNewFontEntries(const TDocument &doc, TWriter &out, bool bare);
 // each line ended with CR LF, or nothing when it registered none.
 void WriteFontTable(const TDocument &doc, TWriter &out);
 
-// The font table that goes into an opened document without one: first an
-// entry for the old text's default font, `defaultFont` (its \deffN), named
-// as the font that readers take for a document without a table, so that
-// the old text keeps it; then the host's fonts.
+// An opened document without a font table sets its text in the reader's
+// default font; once a table is there, a reader takes the table's entry for
+// the default (\deffN, 0 without it) or, where there is none, a font of its
+// own choice. The old default gets an entry, named as the font that readers
+// take for a document without a table, so that the old text keeps it; its
+// number is kept from the host's fonts.
 constexpr char OldDefaultFont[] = "Times New Roman";
-void WriteOpenedFontTable(const TDocument &doc, TWriter &out, std::uint16_t defaultFont);
+void NameOldDefaultFont(TDocument &doc, std::int64_t number);
+
+// The font table that goes into an opened document without one: the old
+// default font's entry where NameOldDefaultFont gave it one, then the
+// host's fonts.
+void WriteOpenedFontTable(const TDocument &doc, TWriter &out);
 
 }  // namespace vandrix

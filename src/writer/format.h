@@ -133,6 +133,10 @@ struct TFormat {
   // Whether OpeningPageBreak reads its afterParagraph: where it does not,
   // Open does not read the old text to tell.
   bool BreakReadsParagraphEnd;
+  // Whether the font table that goes into an opened document without one
+  // begins with an entry for the old text's default font. The classic format
+  // keeps the insertions it has always made.
+  bool NamesOldDefaultFont;
 };
 
 extern const TFormat ClassicFormat;   // Format 0, the default

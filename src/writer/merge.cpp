@@ -142,7 +142,7 @@ void Insert(TDocument &doc, const TDocumentStructure &s, const TInsertion &inser
       WriteNewFontEntries(doc, out, insertion.Bare);
       break;
     case TInsert::FontTable:
-      WriteOpenedFontTable(doc, out, static_cast<std::uint16_t>(s.DefaultFont));
+      WriteOpenedFontTable(doc, out);
       break;
     case TInsert::ColorEntries:
       if (s.ColorTable.NeedsSemicolon) Put(out, ";");

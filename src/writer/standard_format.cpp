@@ -318,6 +318,6 @@ void OpeningPageBreak(TDocument &doc, bool afterParagraph) {
 
 }  // namespace
 
-const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, true};
+const TFormat StandardFormat = {HeaderLine, FontEntry, TextBox, Rectangle, Line, Picture, PageBreak, OpeningPageBreak, true, true};
 
 }  // namespace vandrix
