@@ -38,7 +38,8 @@ import shutil
 import time
 
 import views
-from readers import Checks, Failure, Page, abiword, end_table, letter, normal, pdf_pages, pdf_text, run
+from readers import (Checks, Failure, Page, abiword, check_doc_tables, doc_tables, end_table, letter, normal, pdf_pages,
+                     pdf_text, print_measured, run)
 
 DPI = 72
 
@@ -317,40 +318,10 @@ def check_odt(checks, office, rtfs, work, record):
               len(ROWS) - 1, differences, record, "its PDF shows")
 
 
-def doc_tables(path):
-    """The reader tables of docs/readers.md: (format, reader) -> row -> value.
-    A table begins with a line | FORMAT | READER VERSION | ...."""
-    tables, form, readers = {}, None, []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if not line.startswith("|"):
-                form = None
-                continue
-            cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            if cells[0] in FORMATS.values():
-                form = cells[0]
-                readers = [next((r for r in READERS if c.startswith(r + " ")), c) for c in cells[1:]]
-            elif form and ": " in cells[0]:
-                row = tuple(cells[0].split(": ", 1))
-                for reader, value in zip(readers, cells[1:]):
-                    tables.setdefault((form, reader), {})[row] = value
-    return tables
-
-
 def check_doc(checks, path, record):
     """That the reader tables of docs/readers.md are EXPECTED, cell by cell."""
-    tables, differences = doc_tables(path), []
-    for (form, reader), column in EXPECTED.items():
-        for row, want in column.items():
-            got = tables.get((form, reader), {}).get(row)
-            if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/readers.md says {got or 'nothing'}, "
-                                   f"elements.py {want}")
-    extra = set(tables) - set(EXPECTED)
-    differences += [f"docs/readers.md has a column {form} {reader} that elements.py has not"
-                    for form, reader in sorted(extra)]
-    end_table(checks, "the reader tables of docs/readers.md", len(ROWS) * len(EXPECTED), differences, record,
-              "elements.py has them")
+    tables = doc_tables(path, lambda head: head if head in FORMATS.values() else None, READERS)
+    check_doc_tables(checks, path, tables, EXPECTED, ROWS, record, "reader", "elements.py")
 
 
 class Viewers:
@@ -417,20 +388,8 @@ def check(checks, office, build, root, work, node_modules, record=False):
             measured[(name, reader)] = {row: seen.get(row, "no") for row in ROWS}
             took[reader] = took.get(reader, 0.0) + time.monotonic() - reader_started
 
-    width = max(len(f"{d}: {e}") for d, e in ROWS)
     wide = {reader: max(len(reader), len("moved (!)")) for reader in READERS}
-    differences = []
-    for form in FORMATS.values():
-        print(f"{form + ':':{width}}  " + "  ".join(f"{reader:{wide[reader]}}" for reader in READERS))
-        for row in ROWS:
-            marks = []
-            for reader in READERS:
-                got, want = measured[(form, reader)][row], EXPECTED[(form, reader)][row]
-                mark = got + ("" if got == want else " (!)")
-                marks.append(f"{mark:{wide[reader]}}")
-                if got != want:
-                    differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
-            print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
+    differences = print_measured(measured, EXPECTED, FORMATS.values(), READERS, ROWS, lambda form: form + ":", wide)
     for form in FORMATS.values():
         print(f"{form}: elements shown (yes) of 9: " + ", ".join(
             f"{reader} {sum(measured[(form, reader)][row] == 'yes' for row in ELEMENT_ROWS)}" for reader in READERS))

@@ -24,11 +24,9 @@ it measured and fails where they differ.
 import json
 import os
 import re
-import shutil
 import time
 
-from elements import doc_tables
-from readers import Checks, end_table, normal, run
+from readers import Checks, check_doc_tables, doc_tables, end_table, normal, print_measured, run
 
 FORMATS = {0: "classic", 1: "standard"}
 READERS = ("LibreOffice", "pandoc")
@@ -139,15 +137,10 @@ def cell(shown, want, anywhere):
 
 def check_doc(checks, path, record):
     """That the properties tables of docs/readers.md are EXPECTED, cell by cell."""
-    tables, differences = doc_tables(path), []
-    for (form, reader), column in EXPECTED.items():
-        for row, want in column.items():
-            got = tables.get((form, reader), {}).get(row)
-            if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/readers.md says {got or 'nothing'}, "
-                                   f"properties.py {want}")
-    end_table(checks, "the properties tables of docs/readers.md", len(ROWS) * len(EXPECTED), differences, record,
-              "properties.py has them")
+    # The page's element tables have the same heads: only the columns of
+    # these readers are the properties'.
+    tables = doc_tables(path, lambda head: head if head in FORMATS.values() else None, READERS)
+    check_doc_tables(checks, path, tables, EXPECTED, ROWS, record, "properties", "properties.py", every_column=False)
 
 
 def check(checks, office, build, root, work, record=False):
@@ -195,18 +188,8 @@ def check(checks, office, build, root, work, record=False):
                         notes.append(f"{form} {reader}: {kind}: {field}: {got}: shows {at(field)!r}, "
                                      f"the document {want!r}")
 
-    width = max(len(f"{k}: {f}") for k, f in ROWS)
-    differences = []
-    for form in FORMATS.values():
-        print(f"{form + ':':{width}}  " + "  ".join(f"{reader:13}" for reader in READERS))
-        for row in ROWS:
-            marks = []
-            for reader in READERS:
-                got, want = measured[(form, reader)][row], EXPECTED[(form, reader)][row]
-                marks.append(f"{got + ('' if got == want else ' (!)'):13}")
-                if got != want:
-                    differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
-            print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
+    differences = print_measured(measured, EXPECTED, FORMATS.values(), READERS, ROWS, lambda form: form + ":",
+                                 dict.fromkeys(READERS, 13))
     for note in notes:
         print(note)
     print(f"properties checks took {time.monotonic() - started:.1f} s")

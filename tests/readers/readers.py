@@ -252,3 +252,81 @@ def end_table(checks, name, cells, differences, record, source="expected"):
             print(f"differs: {d}")
         return
     checks.case(f"{name}: {cells - len(differences)} of {cells} cells as {source}", differences)
+
+
+def doc_tables(path, form_of, readers):
+    """The tables of a page of docs/: (format, reader) -> row -> value. A
+    table begins with a line | HEAD | READER VERSION | ... whose HEAD names
+    a format, form_of(HEAD) (None for a line that begins no table); each row
+    after it is | KIND: WHAT | value | ...."""
+    tables, form, columns = {}, None, []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("|"):
+                form = None
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if form_of(cells[0]):
+                form = form_of(cells[0])
+                columns = [next((r for r in readers if c.startswith(r + " ")), c) for c in cells[1:]]
+            elif form and ": " in cells[0]:
+                row = tuple(cells[0].split(": ", 1))
+                for reader, value in zip(columns, cells[1:]):
+                    tables.setdefault((form, reader), {})[row] = value
+    return tables
+
+
+def check_doc_tables(checks, path, tables, expected, rows, record, what, script, every_column=True):
+    """The one check that the `what` tables of PATH, read as `tables`, are
+    `expected` cell by cell, as `script` has them; with `every_column`, the
+    page has no column that `script` has not."""
+    page = "docs/" + os.path.basename(path)
+    differences = []
+    for (form, reader), column in expected.items():
+        for row, want in column.items():
+            got = tables.get((form, reader), {}).get(row)
+            if got != want:
+                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {page} says {got or 'nothing'}, {script} {want}")
+    if every_column:
+        differences += [f"{page} has a column {form} {reader} that {script} has not"
+                        for form, reader in sorted(set(tables) - set(expected))]
+    end_table(checks, f"the {what} tables of {page}", len(rows) * len(expected), differences, record, f"{script} has them")
+
+
+def print_measured(measured, expected, forms, readers, rows, head, widths):
+    """Prints the table measured, a format at a time (its first line
+    head(format), then the readers), a line a row, each cell that is not as
+    `expected` marked (!), the column of a reader widths[reader] wide; returns
+    those differences."""
+    width = max(len(head(form)) for form in forms)
+    width = max([width] + [len(f"{kind}: {what}") for kind, what in rows])
+    differences = []
+    for form in forms:
+        print(f"{head(form):{width}}  " + "  ".join(f"{reader:{widths[reader]}}" for reader in readers))
+        for row in rows:
+            marks = []
+            for reader in readers:
+                got, want = measured[(form, reader)][row], expected[(form, reader)][row]
+                marks.append(f"{got + ('' if got == want else ' (!)'):{widths[reader]}}")
+                if got != want:
+                    differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
+            print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
+    return differences
+
+
+# The namespaces of the ODT files that the readers write, and an element's
+# or attribute's name in them: q("text:p").
+NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
+    "xlink": "http://www.w3.org/1999/xlink",
+}
+
+
+def q(name):
+    prefix, local = name.split(":")
+    return f"{{{NS[prefix]}}}{local}"

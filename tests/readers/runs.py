@@ -34,7 +34,7 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 import zipfile
 
-from readers import Checks, abiword, end_table, letter, run
+from readers import Checks, abiword, check_doc_tables, doc_tables, end_table, letter, print_measured, q, run
 
 FORMATS = {0: "classic", 1: "standard"}
 READERS = ("LibreOffice", "AbiWord", "pandoc")
@@ -112,20 +112,6 @@ def shows(pieces, attribute):
 
 
 # --- LibreOffice's ODT ---------------------------------------------------------
-
-NS = {
-    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
-    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
-    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
-    "xlink": "http://www.w3.org/1999/xlink",
-}
-
-
-def q(name):
-    prefix, local = name.split(":")
-    return f"{{{NS[prefix]}}}{local}"
 
 
 def odt_view(odt):
@@ -299,39 +285,12 @@ def measure(office, reader, rtf, out):
 README_HEADER = "runs and links"
 
 
-def readme_tables(readme):
-    """The runs tables of docs/runs-and-links.md: (format, reader) -> row ->
-    value. A table begins with a line | runs and links: FORMAT | READER
-    VERSION | ...."""
-    tables, form, readers = {}, None, []
-    with open(readme, encoding="utf-8") as f:
-        for line in f:
-            if not line.startswith("|"):
-                form = None
-                continue
-            cells_ = [c.strip() for c in line.strip().strip("|").split("|")]
-            if cells_[0].startswith(README_HEADER + ": "):
-                form = cells_[0].split(": ", 1)[1]
-                readers = [next((r for r in READERS if c.startswith(r + " ")), c) for c in cells_[1:]]
-            elif form and ": " in cells_[0]:
-                row = tuple(cells_[0].split(": ", 1))
-                for reader, value in zip(readers, cells_[1:]):
-                    tables.setdefault((form, reader), {})[row] = value
-    return tables
-
-
 def check_doc(checks, path, record):
     """That the runs tables of PATH (docs/runs-and-links.md) are EXPECTED,
     cell by cell."""
-    tables, differences = readme_tables(path), []
-    for (form, reader), column in EXPECTED.items():
-        for row, want in column.items():
-            got = tables.get((form, reader), {}).get(row)
-            if got != want:
-                differences.append(f"{form} {reader}: {row[0]}: {row[1]}: docs/runs-and-links.md says {got or 'nothing'}, "
-                                   f"runs.py {want}")
-    differences += [f"docs/runs-and-links.md has a column {f} {r} that runs.py has not" for f, r in sorted(set(tables) - set(EXPECTED))]
-    end_table(checks, "the runs tables of docs/runs-and-links.md", len(ROWS) * len(EXPECTED), differences, record, "runs.py has them")
+    prefix = README_HEADER + ": "
+    tables = doc_tables(path, lambda head: head[len(prefix):] if head.startswith(prefix) else None, READERS)
+    check_doc_tables(checks, path, tables, EXPECTED, ROWS, record, "runs", "runs.py")
 
 
 def check(checks, office, build, root, work, record=False):
@@ -360,18 +319,8 @@ def check(checks, office, build, root, work, record=False):
                 column.update({(kind, what): "yes" if what in shown else "no" for what in ATTRIBUTES + ("link",)})
             measured[(form, reader)] = column
 
-    width = max(len(f"{k}: {w}") for k, w in ROWS)
-    differences = []
-    for form in FORMATS.values():
-        print(f"{README_HEADER + ': ' + form:{width}}  " + "  ".join(f"{r:11}" for r in READERS))
-        for row in ROWS:
-            marks = []
-            for reader in READERS:
-                got, want = measured[(form, reader)][row], EXPECTED[(form, reader)][row]
-                marks.append(f"{got + ('' if got == want else ' (!)'):11}")
-                if got != want:
-                    differences.append(f"{form} {reader}: {row[0]}: {row[1]}: {got}, the table says {want}")
-            print(f"{row[0] + ': ' + row[1]:{width}}  " + "  ".join(marks))
+    differences = print_measured(measured, EXPECTED, FORMATS.values(), READERS, ROWS,
+                                 lambda form: README_HEADER + ": " + form, dict.fromkeys(READERS, 11))
     end_table(checks, "the runs table", len(ROWS) * len(EXPECTED), differences, record, "docs/runs-and-links.md says")
 
 

@@ -37,7 +37,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 import zlib
 
-from readers import Failure, normal, run
+from readers import NS, Failure, normal, q, run
 
 POINT = 20  # twips: how far a box may be from its place
 PX = 15  # twips in a CSS pixel
@@ -398,22 +398,6 @@ def rtfjs_view(layout):
 
 
 # --- ODT: Calligra Words -------------------------------------------------------
-
-NS = {
-    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
-    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
-    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
-    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
-    "xlink": "http://www.w3.org/1999/xlink",
-}
-
-
-def q(name):
-    prefix, local = name.split(":")
-    return f"{{{NS[prefix]}}}{local}"
-
 
 UNITS = {"in": 1440, "pt": 20, "cm": 1440 / 2.54, "mm": 144 / 2.54, "pc": 240, "px": PX, "twip": 1}
 
