@@ -250,11 +250,11 @@ TEST_F(Format, TheOpeningBreaksParagraphEndsBeforeTheNextPageBreak) {
   EXPECT_TRUE(SameAsExpected(ReadFile("old.rtf"), "standard_open_two_pages.rtf"));
 }
 
-// In the standard format, an opened document without a font table gets one
-// whose first entry is its old default font, the number of its \deffN (0
-// without one), named as readers take a document without a table; the
-// host's fonts come after it, numbered past it. The classic format inserts
-// the host's fonts alone, as it always has. The whole file, in both formats.
+// In the standard format, an opened document without a font table but with
+// a \deffN gets a table whose first entry is that font, numbered N and named
+// as readers take a document without a table; the host's fonts come after
+// it, numbered past it. Without a \deff, and in the classic format, the
+// table holds the host's fonts alone. The whole file, in both formats.
 TEST_F(Format, AnOpenedDocumentWithoutAFontTableKeepsItsDefaultFont) {
   struct {
     const char *name;

@@ -108,7 +108,7 @@ void OpenDocument(TDocument &doc, const TSettings &next, std::string_view fileNa
   doc.Active = true;
   const TFormat &format = FormatOf(doc);
   const TDocumentStructure &opened = *KeptStructure(doc);
-  if (format.NamesOldDefaultFont && opened.FontTables.empty()) NameOldDefaultFont(doc, opened.DefaultFont);
+  if (format.NamesOldDefaultFont && opened.DefaultFont >= 0) NameOldDefaultFont(doc, opened.DefaultFont);
   if (!newPage) return;
   format.OpeningPageBreak(doc, format.BreakReadsParagraphEnd && EndsItsLastParagraph(file, opened.Start, opened.Close));
 }

@@ -329,7 +329,7 @@ void Gather(TReader &r, TDocumentStructure &s) {
   EndFontEntry(r.Fonts);
   s.Close = r.Places.Close;
   s.FontTables = std::move(r.Fonts.Tables);
-  if (s.FontTables.empty()) s.DefaultFont = r.DefaultFont < 0 ? 0 : r.DefaultFont;
+  if (s.FontTables.empty()) s.DefaultFont = r.DefaultFont;
   s.Fonts = std::move(r.Fonts.Fonts);
   s.ColorTable = r.Colors.Table;
   s.Colors = std::move(r.Colors.Colors);

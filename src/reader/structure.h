@@ -36,8 +36,8 @@ struct TDocumentStructure {
   TColorTable ColorTable;
   std::int64_t NewFontTableAt = 0;   // where a font table goes in a document without one
   // In a document without a font table, its default font: the header's
-  // \deffN, 0 without one.
-  std::int64_t DefaultFont = 0;
+  // \deffN; -1 without one, or where the document has a table.
+  std::int64_t DefaultFont = -1;
   std::int64_t NewColorTableAt = 0;  // where a colour table goes in a document without one
   // Whether the document has its properties, an "{\info" group of its own
   // level; where the host's go when it has none: after the colour table

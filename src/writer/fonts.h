@@ -34,11 +34,12 @@ void WriteNewFontEntries(const TDocument &doc, TWriter &out, bool bare);
 void WriteFontTable(const TDocument &doc, TWriter &out);
 
 // An opened document without a font table sets its text in the reader's
-// default font; once a table is there, a reader takes the table's entry for
-// the default (\deffN, 0 without it) or, where there is none, a font of its
-// own choice. The old default gets an entry, named as the font that readers
-// take for a document without a table, so that the old text keeps it; its
-// number is kept from the host's fonts.
+// default font, and text in any \fN in a font of the reader's choice. Once a
+// table is there, a reader takes a \deffN that names no entry as any other
+// such \fN, and the text without a \fN changes font. So the old \deffN gets
+// an entry, named as the font that readers take for a document without a
+// table, and its number is kept from the host's fonts. Without a \deff the
+// reader's default stays as it was.
 constexpr char OldDefaultFont[] = "Times New Roman";
 void NameOldDefaultFont(TDocument &doc, std::int64_t number);
 
