@@ -1,7 +1,7 @@
 """Open with NewPage starts exactly one new page, in LibreOffice and
 AbiWord where AbiWord breaks, in the standard format, whether or not the
-old last page is full. AbiWord ignores the break (\\pagebb): where it shows
-the document with as many pages as before, that is all that is checked.
+old last page is full. AbiWord ignores the break (\\pagebb): there the box
+may stand on the old last page, and everything else is checked the same.
 
 The old documents are letters of one serif paragraph a line, on A4 with
 margins of 2 cm, long enough to leave room on their last page, to fill
@@ -14,9 +14,10 @@ left (where a break in a paragraph of its own was lost in LibreOffice); and
 one of a line, a picture that fills the page and a link's paragraph. The host
 `vandrix_placed_elements newpage` opens a copy of each with NewPage and adds
 one box. Each reader must show the copy with one page more than it shows
-the old document, the box on that last page only, and every old line, each
-at a height of its own (an old paragraph that took the break's one-twip
-line height would show its lines on top of each other).
+the old document (AbiWord: as many or one more), the box on that last page
+only, and every old line, each at a height of its own (an old paragraph
+that took the break's one-twip line height would show its lines on top of
+each other), read word by word.
 """
 
 import os
@@ -24,8 +25,9 @@ import shutil
 import struct
 import time
 import zlib
+from collections import Counter
 
-from readers import abiword, normal, pdf_pages, pdf_text, pdf_words, run
+from readers import abiword, pdf_pages, pdf_words, run
 
 BOX = "Added on a new page"
 HEADER = ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
@@ -114,22 +116,24 @@ def check(checks, office, build, work):
         for (name, (_, lines)), old_pdf, new_pdf in zip(LETTERS.items(), old_pdfs, new_pdfs):
             problems = []
             before, after = pdf_pages(old_pdf), pdf_pages(new_pdf)
-            if reader == "AbiWord" and after == before:
-                # AbiWord ignores \\pagebb: the content stands on the old last
-                # page, drawn over its text (docs/existing-documents.md).
-                checks.case(f"new page, standard, {reader}, {name}: no break, {before} pages", [])
-                continue
-            if after != before + 1:
+            # AbiWord ignores \\pagebb: there the content stands on the old
+            # last page where it has room (docs/existing-documents.md), and
+            # on one more where it has not.
+            pages = (before, before + 1) if reader == "AbiWord" else (before + 1,)
+            if after not in pages:
                 problems.append(f"{after} pages, the old document {before}")
-            pages_with_box = [p for p in range(1, after + 1) if BOX in normal(pdf_text(new_pdf, p))]
+            # Word by word: where the box stands over old text, pdftotext
+            # interleaves the two in its text, not in its words.
+            words = {p: [w[0] for w in pdf_words(new_pdf, p)] for p in range(1, after + 1)}
+            pages_with_box = [p for p in words if not Counter(BOX.split()) - Counter(words[p])]
             if pages_with_box != [after]:
                 problems.append(f"the box on pages {pages_with_box}, not on the last one alone")
-            shown = normal(pdf_text(new_pdf))
-            lost = [i for i in range(lines) if normal(line(i)) not in shown]
+            shown = {(a, b) for page in words.values() for a, b in zip(page, page[1:])}
+            lost = [i for i in range(lines) if ("Line", str(i)) not in shown]
             if lost:
                 problems.append(f"old lines not shown: {lost[:5]}")
             heights = line_heights(new_pdf, after)
             if len(set(heights)) != lines:
                 problems.append(f"the old lines at {len(set(heights))} heights of their own, not {lines}")
-            checks.case(f"new page, standard, {reader}, {name}: {before} + 1 pages", problems)
+            checks.case(f"new page, standard, {reader}, {name}: {before} + {after - before} pages", problems)
     print(f"new-page checks took {time.monotonic() - started:.1f} s")
