@@ -11,7 +11,9 @@ that never ends, as some writers of program listings make them; and one
 of nine such lines followed by a footnote whose own paragraph ends, which
 is none of the body's; and one whose body ends in a table row, with room
 left (where a break in a paragraph of its own was lost in LibreOffice); and
-one of a line, a picture that fills the page and a link's paragraph. The host
+one of a line, a picture that fills the page (alone, and as the result of
+an embedded object) and a link's paragraph; and one whose paragraphs end
+in \\ and a line end, the last ones empty. The host
 `vandrix_placed_elements newpage` opens a copy of each with NewPage and adds
 one box. Each reader must show the copy with one page more than it shows
 the old document (AbiWord: as many or one more), the box on that last page
@@ -51,6 +53,12 @@ def footnoted(count):
             "{\\super\\chftn}{\\footnote \\pard\\plain\\f0\\fs20 {\\super\\chftn} A note on the old letter.\\par}}\r\n")
 
 
+def line_ended(count):
+    """`count` lines, each ended by \\ and a line end, as some writers end
+    their paragraphs, and two empty ones after them."""
+    return HEADER + "\\pard\\plain\\f0\\fs24 " + "".join(f"{line(i)}\\\n" for i in range(count)) + "\\\n" * 2 + "}\n"
+
+
 def tabled(count):
     """`count` lines, then one more in a bordered table row that ends the body."""
     return (HEADER + "".join(f"\\pard\\plain\\f0\\fs24 {line(i)}\\par\r\n" for i in range(count)) +
@@ -67,10 +75,14 @@ def png():
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def pictured(height):
-    """A line, a picture `height` twips tall, then a paragraph of a link."""
+def pictured(height, embedded=False):
+    """A line, a picture `height` twips tall (`embedded`: as the result of an
+    embedded object), then a paragraph of a link."""
+    picture = f"{{\\pict\\pngblip\\picwgoal4000\\pichgoal{height}\r\n{png().hex()}}}"
+    if embedded:
+        picture = f"{{\\object\\objemb\\objw4000\\objh{height}{{\\*\\objclass Paint.Picture}}{{\\result {picture}}}}}"
     return (HEADER + f"\\pard\\plain\\f0\\fs24 {line(0)}\\par\r\n"
-            f"\\pard\\plain\\f0\\fs24 {{\\pict\\pngblip\\picwgoal4000\\pichgoal{height}\r\n{png().hex()}}}\\par\r\n"
+            f"\\pard\\plain\\f0\\fs24 {picture}\\par\r\n"
             "\\pard\\plain\\f0\\fs24 {\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}"
             f"{{\\fldrslt {line(1)}}}}}\\par\r\n}}\r\n")
 
@@ -84,8 +96,12 @@ LETTERS = {
     "an unended paragraph": (listing(52), 52),
     "an unended paragraph, then a footnote": (footnoted(9), 9),
     "a table at the end, room left": (tabled(10), 11),
-    # 14020 twips make two pages in LibreOffice (with the stage's fonts).
+    # 14020 twips make two pages in LibreOffice (with the stage's fonts),
+    # as a picture and as an object's result.
     "a page-tall picture, then a link, full in LibreOffice": (pictured(14015), 2),
+    "a page-tall embedded object, then a link, full in LibreOffice": (pictured(14015, True), 2),
+    # 50 such lines and the two empty ones fill the page, 51 make two.
+    "line ends as paragraph ends, full in LibreOffice": (line_ended(50), 50),
 }
 
 
