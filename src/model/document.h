@@ -50,14 +50,24 @@ struct TFontNumbers {
   bool operator==(const TFontNumbers &) const = default;
 };
 
+// One slot of the font names' index: 32 bits of the name's hash and the
+// registry entry of the name, plus one; 0 for an empty slot.
+struct TNameSlot {
+  std::uint32_t Hash = 0;
+  std::uint32_t Entry = 0;
+};
+
 // Beside the registries, where each key first stands in them, so that a
 // lookup takes constant time (tables/): packed RGB to the colour's first
-// entry; the hash of a font name (its first 1024 bytes) to the first entry
-// of each name with that hash. IndexedColors and IndexedFonts count the
-// registries' first entries that are in them; the lookups bring in the rest.
+// entry; each font name (its first 1024 bytes) to its first entry, in an
+// open-addressed table of slots, a power of two of them and at most half
+// of them used (FontNames), probed from the slot of the name's hash on.
+// IndexedColors and IndexedFonts count the registries' first entries that
+// are in them; the lookups bring in the rest.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
-  std::unordered_multimap<std::uint64_t, std::uint32_t> Fonts;
+  std::vector<TNameSlot> Fonts;
+  std::size_t FontNames = 0;
   std::size_t IndexedColors = 0;
   std::size_t IndexedFonts = 0;
 };
