@@ -46,9 +46,10 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// A run's formatting and text, as WriteText and the run exports take them.
-TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
-             std::int32_t textColor, const char *text) {
+// A run's formatting, as WriteText and the run exports take it: a run
+// without text.
+TTextRun Looks(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
+               std::int32_t textColor) {
   TTextRun run;
   run.Underline = Flag(underline);
   run.Bold = Flag(bold);
@@ -56,6 +57,13 @@ TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std
   run.HasSize = fontSize != 0;
   run.HalfPoints = Wrapped(fontSize, fontSize);
   run.TextColor = textColor;
+  return run;
+}
+
+// A run's formatting and text.
+TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
+             std::int32_t textColor, const char *text) {
+  TTextRun run = Looks(underline, bold, italic, fontSize, textColor);
   run.Text = HostString(text);
   return run;
 }
@@ -134,8 +142,8 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
                                            int32_t Top, int32_t Width, int32_t Height, const char *FontName,
                                            const char *BoxText) try {
   TEdges edges{Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)};
-  AddTextBox(Doc, edges, FillColor, Low16(Alignment), Run(Underline, Bold, Italic, FontSize, TextColor, BoxText),
-             FontNameOf(FontName));
+  AddTextBox(Doc, edges, FillColor, Low16(Alignment), Looks(Underline, Bold, Italic, FontSize, TextColor),
+             HostString(BoxText), FontNameOf(FontName));
   return 0;
 } catch (...) {
   Fail(OutOfMemory);
