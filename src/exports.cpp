@@ -46,24 +46,23 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// A run's formatting, as WriteText and the run exports take it: a run
-// without text.
-TTextRun Looks(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
-               std::int32_t textColor) {
-  TTextRun run;
-  run.Underline = Flag(underline);
-  run.Bold = Flag(bold);
-  run.Italic = Flag(italic);
-  run.HasSize = fontSize != 0;
-  run.HalfPoints = Wrapped(fontSize, fontSize);
-  run.TextColor = textColor;
-  return run;
+// A run's formatting, as WriteText and the run exports take it.
+TRunLooks Looks(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
+                std::int32_t textColor) {
+  return TRunLooks{Flag(underline), Flag(bold), Flag(italic), fontSize != 0, Wrapped(fontSize, fontSize), textColor};
 }
 
 // A run's formatting and text.
 TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
              std::int32_t textColor, const char *text) {
-  TTextRun run = Looks(underline, bold, italic, fontSize, textColor);
+  TRunLooks looks = Looks(underline, bold, italic, fontSize, textColor);
+  TTextRun run;
+  run.Underline = looks.Underline;
+  run.Bold = looks.Bold;
+  run.Italic = looks.Italic;
+  run.HasSize = looks.HasSize;
+  run.HalfPoints = looks.HalfPoints;
+  run.TextColor = looks.TextColor;
   run.Text = HostString(text);
   return run;
 }

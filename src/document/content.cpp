@@ -54,7 +54,7 @@ void CloseLastBox(TDocument &doc) {
 }  // namespace
 
 void AddTextBox(TDocument &doc, const TEdges &edges, std::int32_t fillColor, std::uint16_t alignment,
-                const TTextRun &looks, std::string_view text, std::optional<std::string_view> fontName) {
+                const TRunLooks &looks, std::string_view text, std::optional<std::string_view> fontName) {
   SpoolWhenFull(doc);
   std::uint16_t font = fontName ? FindOrAddFont(doc, *fontName) : 0;
   TOpenTextBox &last = doc.LastBox;

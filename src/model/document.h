@@ -64,12 +64,20 @@ struct TNameSlot {
 // of them used (FontNames), probed from the slot of the name's hash on.
 // IndexedColors and IndexedFonts count the registries' first entries that
 // are in them; the lookups bring in the rest.
+//
+// Before the table, the font lookup tries the entries that its last few
+// lookups found (RecentFonts, each entry plus one, 0 for none), while the
+// registry has the size it had then (RecentFor): a host that asks for a
+// few fonts by turns finds each without hashing its name.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
   std::vector<TNameSlot> Fonts;
   std::size_t FontNames = 0;
   std::size_t IndexedColors = 0;
   std::size_t IndexedFonts = 0;
+  std::array<std::uint32_t, 4> RecentFonts{};
+  std::size_t RecentFor = 0;
+  std::size_t NextRecent = 0;
 };
 
 // A picture's place in the item text: `End` is the offset in the item text

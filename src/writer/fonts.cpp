@@ -123,6 +123,8 @@ void IndexFonts(TDocument &doc) {
     index.Fonts.assign(FirstSlots, TNameSlot{});
     index.FontNames = 0;
     index.IndexedFonts = 0;
+    index.RecentFonts = {};
+    index.NextRecent = 0;
   }
   for (; index.IndexedFonts < doc.Fonts.size(); ++index.IndexedFonts) {
     std::string_view part = MatchedPart(CharactersOf(doc.Fonts[index.IndexedFonts]));
@@ -162,6 +164,42 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
   return entry != 0 && entry - 1 < ComparedEntries(doc.ImportedFonts, doc.Fonts.size());
 }
 
+// Whether the compared part of the name that the lookup was given is the
+// same bytes as that of the name of `font`.
+[[gnu::always_inline]] inline bool NamedSo(const TFont &font, std::string_view part) {
+  std::string_view known = MatchedPart(font.Name);
+  return known.size() == part.size() && SameBytes(known.data(), part.data(), part.size());
+}
+
+// The number of the font of one of the last lookups (TRegistryIndex) whose
+// name the host gave as `part` gives it, while the registry is as it was
+// then: the lookup of the same bytes finds the same entry. The entries are
+// forgotten once the registry grows.
+[[gnu::always_inline]] inline std::optional<std::uint16_t> RecentFont(TDocument &doc, std::string_view part) {
+  TRegistryIndex &index = doc.Lookup;
+  if (index.RecentFor != doc.Fonts.size()) {
+    index.RecentFonts = {};
+    index.NextRecent = 0;
+    index.RecentFor = doc.Fonts.size();
+    return std::nullopt;
+  }
+  for (std::uint32_t entry : index.RecentFonts) {
+    if (entry == 0) break;
+    const TFont &font = doc.Fonts[entry - 1];
+    if (NamedSo(font, part)) return font.Number;
+  }
+  return std::nullopt;
+}
+
+// Keeps `entry`, which the lookup of `part` found, among the recent ones,
+// where its name is those bytes (so that the same bytes find it there).
+void Remember(TDocument &doc, std::string_view part, std::uint32_t entry) {
+  TRegistryIndex &index = doc.Lookup;
+  if (!NamedSo(doc.Fonts[entry - 1], part)) return;
+  index.RecentFonts[index.NextRecent] = entry;
+  index.NextRecent = (index.NextRecent + 1) % index.RecentFonts.size();
+}
+
 // Registers the font `name`, whose characters are `characters` where they
 // are not its bytes, and its number; the lookup of those characters found
 // `entry` (0 for none) in `slot`, and they hash to `hash`. A name found but
@@ -184,24 +222,28 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
   std::uint32_t hash = KeyOf(part).Hash;
   std::size_t slot = SlotOf(doc, part, hash);
   std::uint32_t entry = doc.Lookup.Fonts[slot].Entry;
-  if (Compared(doc, entry)) return doc.Fonts[entry - 1].Number;
-  return AddFont(doc, name, std::move(characters), slot, entry, hash);
+  if (!Compared(doc, entry)) return AddFont(doc, name, std::move(characters), slot, entry, hash);
+  Remember(doc, MatchedPart(name), entry);
+  return doc.Fonts[entry - 1].Number;
 }
 
 }  // namespace
 
 std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name) {
   TRegistryIndex &index = doc.Lookup;
-  if (index.IndexedFonts != doc.Fonts.size() || index.Fonts.empty()) IndexFonts(doc);
   std::string_view part = MatchedPart(name);
+  std::optional<std::uint16_t> recent = RecentFont(doc, part);
+  if (recent) return *recent;
+  if (index.IndexedFonts != doc.Fonts.size() || index.Fonts.empty()) IndexFonts(doc);
   TNameKey key = KeyOf(part);
   // A name in a code page is compared by its characters; one in ASCII or
   // UTF-8 is its characters already.
   if (key.Wide && doc.Encoding != Utf8) return FindOrAddByCharacters(doc, name);
   std::size_t slot = SlotOf(doc, part, key.Hash);
   std::uint32_t entry = index.Fonts[slot].Entry;
-  if (Compared(doc, entry)) return doc.Fonts[entry - 1].Number;
-  return AddFont(doc, name, {}, slot, entry, key.Hash);
+  if (!Compared(doc, entry)) return AddFont(doc, name, {}, slot, entry, key.Hash);
+  Remember(doc, part, entry);
+  return doc.Fonts[entry - 1].Number;
 }
 
 std::string FormatFontEntry(const TDocument &doc, const TFont &font, bool bare) {

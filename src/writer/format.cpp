@@ -3,8 +3,6 @@
 
 namespace vandrix {
 
-const TFormat &FormatOf(const TDocument &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
-
 std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {
     case 1: return "\\jpegblip";

@@ -140,7 +140,7 @@ extern const TFormat ClassicFormat;   // Format 0, the default
 extern const TFormat StandardFormat;  // Format 1
 
 // The writers of the document's format.
-const TFormat &FormatOf(const TDocument &doc);
+inline const TFormat &FormatOf(const TDocument &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
 
 // How the document's host text is read and written (text/host_text.h).
 inline TTextCoding CodingOf(const TDocument &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }

@@ -100,17 +100,49 @@ struct TPut {
     if (n != 0) std::memcpy(P, bytes, n);
     P += n;
   }
-  void Text(std::string_view text) { Bytes(text.data(), text.size()); }
-  // A number of an item (an edge, a size, a font, a colour) fits in 32
-  // bits and its sign.
-  [[gnu::always_inline]] void Number(std::int64_t value) {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    if (magnitude > UINT32_MAX) {
-      P = std::to_chars(P, P + NumberRoom, value).ptr;
-      return;
+  // A text of up to 16 bytes, as most of a box's are, is copied in two
+  // words that may overlap, both read before either is written.
+  void Text(std::string_view text) {
+    const char *s = text.data();
+    std::size_t n = text.size();
+    if (n > 16) {
+      std::memcpy(P, s, n);
+    } else if (n >= 8) {
+      char head[8], tail[8];
+      std::memcpy(head, s, 8);
+      std::memcpy(tail, s + n - 8, 8);
+      std::memcpy(P, head, 8);
+      std::memcpy(P + n - 8, tail, 8);
+    } else if (n >= 4) {
+      char head[4], tail[4];
+      std::memcpy(head, s, 4);
+      std::memcpy(tail, s + n - 4, 4);
+      std::memcpy(P, head, 4);
+      std::memcpy(P + n - 4, tail, 4);
+    } else if (n != 0) {
+      char first = s[0], middle = s[n / 2], last = s[n - 1];
+      P[0] = first;
+      P[n / 2] = middle;
+      P[n - 1] = last;
     }
-    if (value < 0) *P++ = '-';
-    P = PutDecimal(P, static_cast<std::uint32_t>(magnitude));
+    P += n;
+  }
+  // Most numbers of an item (edges, sizes, fonts, colours) are from 0 to
+  // 2^32 - 1.
+  [[gnu::always_inline]] void Number(std::int64_t value) {
+    if (static_cast<std::uint64_t>(value) <= UINT32_MAX) {
+      P = PutDecimal(P, static_cast<std::uint32_t>(value));
+    } else {
+      OtherNumber(value);
+    }
+  }
+  [[gnu::noinline]] void OtherNumber(std::int64_t value) {
+    if (value < 0 && value >= -std::int64_t{UINT32_MAX}) {
+      *P++ = '-';
+      P = PutDecimal(P, static_cast<std::uint32_t>(-value));
+    } else {
+      P = std::to_chars(P, P + NumberRoom, value).ptr;
+    }
   }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
