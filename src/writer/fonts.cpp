@@ -227,13 +227,10 @@ void Remember(TDocument &doc, std::string_view part, std::uint32_t entry) {
   return doc.Fonts[entry - 1].Number;
 }
 
-}  // namespace
-
-std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name) {
+// The lookup in the table, and the font registered where it is not found.
+[[gnu::noinline]] std::uint16_t LookUpFont(TDocument &doc, std::string_view name) {
   TRegistryIndex &index = doc.Lookup;
   std::string_view part = MatchedPart(name);
-  std::optional<std::uint16_t> recent = RecentFont(doc, part);
-  if (recent) return *recent;
   if (index.IndexedFonts != doc.Fonts.size() || index.Fonts.empty()) IndexFonts(doc);
   TNameKey key = KeyOf(part);
   // A name in a code page is compared by its characters; one in ASCII or
@@ -244,6 +241,13 @@ std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name) {
   if (!Compared(doc, entry)) return AddFont(doc, name, {}, slot, entry, key.Hash);
   Remember(doc, part, entry);
   return doc.Fonts[entry - 1].Number;
+}
+
+}  // namespace
+
+std::uint16_t FindOrAddFont(TDocument &doc, std::string_view name) {
+  std::optional<std::uint16_t> recent = RecentFont(doc, MatchedPart(name));
+  return recent ? *recent : LookUpFont(doc, name);
 }
 
 std::string FormatFontEntry(const TDocument &doc, const TFont &font, bool bare) {
