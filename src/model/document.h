@@ -66,9 +66,9 @@ struct TNameSlot {
 // are in them; the lookups bring in the rest.
 //
 // Before the table, the font lookup tries the entries that its last few
-// lookups found (RecentFonts, each entry plus one, 0 for none), while the
-// registry has the size it had then (RecentFor): a host that asks for a
-// few fonts by turns finds each without hashing its name.
+// lookups found (RecentFonts, each entry plus one, 0 for none; RecentFor
+// the registry's size when the last was kept): a host that asks for a few
+// fonts by turns finds each without hashing its name.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
   std::vector<TNameSlot> Fonts;

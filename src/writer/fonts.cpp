@@ -125,6 +125,7 @@ void IndexFonts(TDocument &doc) {
     index.IndexedFonts = 0;
     index.RecentFonts = {};
     index.NextRecent = 0;
+    index.RecentFor = 0;
   }
   for (; index.IndexedFonts < doc.Fonts.size(); ++index.IndexedFonts) {
     std::string_view part = MatchedPart(CharactersOf(doc.Fonts[index.IndexedFonts]));
@@ -172,15 +173,16 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
 }
 
 // The number of the font of one of the last lookups (TRegistryIndex) whose
-// name the host gave as `part` gives it, while the registry is as it was
-// then: the lookup of the same bytes finds the same entry. The entries are
-// forgotten once the registry grows.
+// name the host gave as `part` gives it: the lookup of the same bytes finds
+// the same entry, as long as the registry only grows (an entry found is
+// compared, and the first of its name, whatever comes after it). A registry
+// smaller than when they were kept is another one: they are forgotten.
 [[gnu::always_inline]] inline std::optional<std::uint16_t> RecentFont(TDocument &doc, std::string_view part) {
   TRegistryIndex &index = doc.Lookup;
-  if (index.RecentFor != doc.Fonts.size()) {
+  if (doc.Fonts.size() < index.RecentFor) {
     index.RecentFonts = {};
     index.NextRecent = 0;
-    index.RecentFor = doc.Fonts.size();
+    index.RecentFor = 0;
     return std::nullopt;
   }
   for (std::uint32_t entry : index.RecentFonts) {
@@ -198,6 +200,7 @@ void Remember(TDocument &doc, std::string_view part, std::uint32_t entry) {
   if (!NamedSo(doc.Fonts[entry - 1], part)) return;
   index.RecentFonts[index.NextRecent] = entry;
   index.NextRecent = (index.NextRecent + 1) % index.RecentFonts.size();
+  index.RecentFor = doc.Fonts.size();
 }
 
 // Registers the font `name`, whose characters are `characters` where they
