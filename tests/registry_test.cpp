@@ -147,9 +147,12 @@ TEST_F(Registry, FontLookupsGiveWhatTheRulesGiveCallForCall) {
   std::uint32_t seed = 12345;
   for (int call = 0; call < 5000; ++call) {
     seed = seed * 1103515245u + 12345u;
+    // Mostly the three of a box workload, by turns; else any of them, and
+    // then often the one just before it again.
     std::uint32_t pick = (seed >> 8) % 100;
-    // Mostly the three of a box workload, by turns; else any of them.
-    const std::string &name = pick < 70 ? names[static_cast<std::size_t>(call % 3)] : names[pick % names.size()];
+    std::size_t any = (seed >> 16) % names.size();
+    if (pick >= 85) any = (any / 4) * 4 + call % 2;  // one of a few that differ little
+    const std::string &name = pick < 60 ? names[static_cast<std::size_t>(call % 3)] : names[any];
     ASSERT_EQ(FindOrAddFont(Doc, name), LookupByTheRules(byTheRules, name)) << "call " << call << ": " << name.size()
                                                                              << " bytes";
   }

@@ -65,17 +65,27 @@ struct TNameSlot {
 // IndexedColors and IndexedFonts count the registries' first entries that
 // are in them; the lookups bring in the rest.
 //
-// Before the table, the font lookup tries the entries that its last few
-// lookups found (RecentFonts, each entry plus one, 0 for none; RecentFor
-// the registry's size when the last was kept): a host that asks for a few
-// fonts by turns finds each without hashing its name.
+// One font that a recent lookup found: its entry plus one (0 for none),
+// its number, and the size and first word of the compared part of its
+// name, which tell most other names from it without reading the name.
+struct TRecentFont {
+  std::uint32_t Entry = 0;
+  std::uint16_t Number = 0;
+  std::size_t Size = 0;
+  std::uint64_t Head = 0;
+};
+
+// Before the table, the font lookup tries the fonts that its last few
+// lookups found (RecentFonts; RecentFor the registry's size when the last
+// was kept): a host that asks for a few fonts by turns finds each without
+// hashing its name.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
   std::vector<TNameSlot> Fonts;
   std::size_t FontNames = 0;
   std::size_t IndexedColors = 0;
   std::size_t IndexedFonts = 0;
-  std::array<std::uint32_t, 4> RecentFonts{};
+  std::array<TRecentFont, 4> RecentFonts{};
   std::size_t RecentFor = 0;
   std::size_t NextRecent = 0;
 };

@@ -165,11 +165,14 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
   return entry != 0 && entry - 1 < ComparedEntries(doc.ImportedFonts, doc.Fonts.size());
 }
 
-// Whether the compared part of the name that the lookup was given is the
-// same bytes as that of the name of `font`.
-[[gnu::always_inline]] inline bool NamedSo(const TFont &font, std::string_view part) {
-  std::string_view known = MatchedPart(font.Name);
-  return known.size() == part.size() && SameBytes(known.data(), part.data(), part.size());
+// The first word of n bytes as SameBytes reads them: of eight or fewer,
+// one that holds every byte.
+[[gnu::always_inline]] inline std::uint64_t HeadOf(const char *p, std::size_t n) {
+  if (n >= 8) return Load8(p);
+  if (n >= 4) return Load4(p) | Load4(p + n - 4) << 32;
+  if (n == 0) return 0;
+  auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
 }
 
 // The number of the font of one of the last lookups (TRegistryIndex) whose
@@ -185,10 +188,13 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
     index.RecentFor = 0;
     return std::nullopt;
   }
-  for (std::uint32_t entry : index.RecentFonts) {
-    if (entry == 0) break;
-    const TFont &font = doc.Fonts[entry - 1];
-    if (NamedSo(font, part)) return font.Number;
+  std::uint64_t head = HeadOf(part.data(), part.size());
+  for (const TRecentFont &recent : index.RecentFonts) {
+    if (recent.Entry == 0) break;
+    if (recent.Size != part.size() || recent.Head != head) continue;
+    if (part.size() <= 8) return recent.Number;  // the head is the whole name
+    std::string_view known = MatchedPart(doc.Fonts[recent.Entry - 1].Name);
+    if (SameBytes(known.data(), part.data(), part.size())) return recent.Number;
   }
   return std::nullopt;
 }
@@ -197,8 +203,10 @@ bool Compared(const TDocument &doc, std::uint32_t entry) {
 // where its name is those bytes (so that the same bytes find it there).
 void Remember(TDocument &doc, std::string_view part, std::uint32_t entry) {
   TRegistryIndex &index = doc.Lookup;
-  if (!NamedSo(doc.Fonts[entry - 1], part)) return;
-  index.RecentFonts[index.NextRecent] = entry;
+  const TFont &font = doc.Fonts[entry - 1];
+  std::string_view known = MatchedPart(font.Name);
+  if (known.size() != part.size() || !SameBytes(known.data(), part.data(), part.size())) return;
+  index.RecentFonts[index.NextRecent] = TRecentFont{entry, font.Number, part.size(), HeadOf(part.data(), part.size())};
   index.NextRecent = (index.NextRecent + 1) % index.RecentFonts.size();
   index.RecentFor = doc.Fonts.size();
 }
