@@ -46,16 +46,23 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// A run's formatting and text, as WriteText and the run exports take them.
+// A run's formatting, as WriteText and the run exports take it.
+TRunLooks Looks(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
+                std::int32_t textColor) {
+  return TRunLooks{Flag(underline), Flag(bold), Flag(italic), fontSize != 0, Wrapped(fontSize, fontSize), textColor};
+}
+
+// A run's formatting and text.
 TTextRun Run(std::int32_t underline, std::int32_t bold, std::int32_t italic, std::int32_t fontSize,
              std::int32_t textColor, const char *text) {
+  TRunLooks looks = Looks(underline, bold, italic, fontSize, textColor);
   TTextRun run;
-  run.Underline = Flag(underline);
-  run.Bold = Flag(bold);
-  run.Italic = Flag(italic);
-  run.HasSize = fontSize != 0;
-  run.HalfPoints = Wrapped(fontSize, fontSize);
-  run.TextColor = textColor;
+  run.Underline = looks.Underline;
+  run.Bold = looks.Bold;
+  run.Italic = looks.Italic;
+  run.HasSize = looks.HasSize;
+  run.HalfPoints = looks.HalfPoints;
+  run.TextColor = looks.TextColor;
   run.Text = HostString(text);
   return run;
 }
@@ -134,8 +141,8 @@ extern "C" uint16_t VANDRIX_CALL WriteText(int32_t Underline, int32_t Bold, int3
                                            int32_t Top, int32_t Width, int32_t Height, const char *FontName,
                                            const char *BoxText) try {
   TEdges edges{Left, Top, Wrapped(Left, Width), Wrapped(Top, Height)};
-  AddTextBox(Doc, edges, FillColor, Low16(Alignment), Run(Underline, Bold, Italic, FontSize, TextColor, BoxText),
-             FontNameOf(FontName));
+  AddTextBox(Doc, edges, FillColor, Low16(Alignment), Looks(Underline, Bold, Italic, FontSize, TextColor),
+             HostString(BoxText), FontNameOf(FontName));
   return 0;
 } catch (...) {
   Fail(OutOfMemory);

@@ -114,6 +114,70 @@ TEST_F(Registry, FontNamesMatchByTheirFirst1024Bytes) {
   for (const auto &c : cases) EXPECT_EQ(FindOrAddFont(Doc, c.name), c.number) << c.name.size() << " bytes";
 }
 
+// The lookup as its rules say it, entry by entry: the first font whose
+// name's first 1024 bytes are the name's, passed over when it is the last
+// of two or more; else a new font, numbered after the last.
+int LookupByTheRules(std::vector<TFont> &fonts, const std::string &name) {
+  std::size_t compared = fonts.size() >= 2 ? fonts.size() - 1 : fonts.size();
+  for (std::size_t i = 0; i < compared; ++i) {
+    if (fonts[i].Name.substr(0, 1024) == name.substr(0, 1024)) return fonts[i].Number;
+  }
+  int number = fonts.empty() ? 0 : fonts.back().Number + 1;
+  fonts.push_back(TFont{static_cast<std::uint16_t>(number), name, {}});
+  return number;
+}
+
+// A long run of lookups of a few fonts by turns and of many that come and
+// go, among them names that differ in one byte only, at each length up to
+// 20 (where the lookup's hash and comparison read the bytes otherwise) and
+// past 1024 bytes, gives what the rules give, call for call.
+TEST_F(Registry, FontLookupsGiveWhatTheRulesGiveCallForCall) {
+  std::vector<std::string> names = {"Arial", "Times New Roman", "Courier New", "arial", "Arial ", ""};
+  for (std::size_t n = 1; n <= 20; ++n) {
+    names.push_back(std::string(n, 'x'));
+    names.push_back(std::string(n - 1, 'x') + 'y');
+    names.push_back('y' + std::string(n - 1, 'x'));
+    if (n >= 3) names.push_back(std::string(n / 2, 'x') + 'y' + std::string(n - n / 2 - 1, 'x'));
+  }
+  names.push_back(std::string(1024, 'n') + "one");
+  names.push_back(std::string(1024, 'n') + "two");
+  names.push_back(std::string(1023, 'n'));
+  Doc.IsNew = true;
+  std::vector<TFont> byTheRules;
+  std::uint32_t seed = 12345;
+  for (int call = 0; call < 5000; ++call) {
+    seed = seed * 1103515245u + 12345u;
+    // Mostly the three of a box workload, by turns; else any of them, and
+    // then often the one just before it again.
+    std::uint32_t pick = (seed >> 8) % 100;
+    std::size_t any = (seed >> 16) % names.size();
+    if (pick >= 85) any = (any / 4) * 4 + call % 2;  // one of a few that differ little
+    const std::string &name = pick < 60 ? names[static_cast<std::size_t>(call % 3)] : names[any];
+    ASSERT_EQ(FindOrAddFont(Doc, name), LookupByTheRules(byTheRules, name)) << "call " << call << ": " << name.size()
+                                                                             << " bytes";
+  }
+  ASSERT_EQ(Doc.Fonts.size(), byTheRules.size());
+  for (std::size_t i = 0; i < byTheRules.size(); ++i) {
+    EXPECT_EQ(Doc.Fonts[i].Number, byTheRules[i].Number);
+    EXPECT_EQ(Doc.Fonts[i].Name, byTheRules[i].Name);
+  }
+}
+
+// A host's name in a code page is its characters: the bytes of an opened
+// document's name in UTF-8 are other characters there, and another font,
+// however often they are asked for, before or after the name itself.
+TEST_F(Registry, CodePageNamesAreFoundByTheirCharactersNotTheirBytes) {
+  ScratchDirectory dir;
+  WriteFile("doc.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f3 \\'c0rial;}}\r\nText}");
+  Open("doc.rtf", 0, 0, 0, 0, 0);
+  ASSERT_EQ(Doc.ImportedFonts, 1u);
+  ASSERT_EQ(Doc.Fonts[0].Name, "\xD0\x90rial");  // "Arial" with a Cyrillic A, in UTF-8
+  const std::string cyrillicA = "\xC0rial", utf8Bytes = "\xD0\x90rial";
+  struct { const std::string &name; int number; } steps[] = {
+      {cyrillicA, 3}, {utf8Bytes, 4}, {utf8Bytes, 5}, {utf8Bytes, 4}, {utf8Bytes, 4}, {cyrillicA, 3}, {utf8Bytes, 4}};
+  for (const auto &step : steps) EXPECT_EQ(FindOrAddFont(Doc, step.name), step.number);
+}
+
 // The registries full: every index or number that a 16-bit result can give
 // is taken, in a new document by the host, in an opened one by its tables
 // or its text. A colour that is not found then gets the nearest colour's

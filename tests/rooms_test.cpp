@@ -1,11 +1,14 @@
 // Rooms at their limits: the checked sum of rooms against the limits of a
 // 32-bit build and of this one, the room of a host's text measured up to a
-// limit, so that the arithmetic of a 32-bit DLL is exercised here too, and
-// the room that a writer's counting pass gives.
+// limit, so that the arithmetic of a 32-bit DLL is exercised here too, the
+// room that a writer's counting pass gives, and what its writing end writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/failure.h"
@@ -154,6 +157,43 @@ TEST(CountedRooms, AreTheSumOfThePiecesUpToTheLimit) {
   count.Number(0);
   count.Host(cyrillic);
   EXPECT_EQ(count.Size, MaxRoom + 1);
+}
+
+// The writing end writes what it was given, and nothing past it: a
+// number as its decimal (to_chars's), a text byte for byte, at every length
+// where the short copy changes its way.
+constexpr char Canary = '#';
+
+TEST(PutPieces, NumbersAreTheirDecimals) {
+  const std::int64_t values[] = {0,          1,          9,           10,          99,         100,
+                                 999,        1000,       1134,        9999,        10000,      13734,
+                                 99999,      100000,     999999,      1000000,     9999999,    10000000,
+                                 14745599,   99999999,   100000000,   999999999,   1000000000, 4294967295,
+                                 4294967296, -1,         -9,          -10,         -1134,      -4294967295,
+                                 -4294967296, INT64_MAX, INT64_MIN,   INT64_MIN + 1};
+  for (std::int64_t value : values) {
+    char buffer[NumberRoom + 8];
+    std::fill(std::begin(buffer), std::end(buffer), Canary);
+    TPut put{buffer};
+    put.Number(value);
+    std::string written(buffer, put.P);
+    EXPECT_EQ(written, std::to_string(value));
+    EXPECT_LE(written.size(), NumberRoom) << value;
+    EXPECT_TRUE(std::all_of(put.P, std::end(buffer), [](char c) { return c == Canary; })) << value;
+  }
+}
+
+TEST(PutPieces, TextsAreCopiedWhole) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>('a' + i % 26 + (i >= 26 ? -32 : 0));
+  for (std::size_t n = 0; n <= source.size(); ++n) {
+    char buffer[48];
+    std::fill(std::begin(buffer), std::end(buffer), Canary);
+    TPut put{buffer};
+    put.Text(std::string_view(source).substr(0, n));
+    EXPECT_EQ(std::string(buffer, put.P), source.substr(0, n)) << n << " bytes";
+    EXPECT_TRUE(std::all_of(put.P, std::end(buffer), [](char c) { return c == Canary; })) << n << " bytes";
+  }
 }
 
 }  // namespace

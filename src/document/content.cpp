@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "writer/fonts.h"
 #include "writer/header.h"
@@ -19,9 +20,10 @@ namespace {
 // spooled at it; a larger one grows the buffer for itself.
 constexpr std::size_t SpoolAt = ItemBufferSize - (std::size_t{64} << 10);
 
-void SpoolWhenFull(TDocument &doc) {
-  if (doc.Items.Used < SpoolAt) return;
-  SpoolItems(doc, SpoolToMake(doc) ? DocumentHeader(doc) : std::string());
+[[gnu::noinline]] void Spool(TDocument &doc) { SpoolItems(doc, SpoolToMake(doc) ? DocumentHeader(doc) : std::string()); }
+
+inline void SpoolWhenFull(TDocument &doc) {
+  if (doc.Items.Used >= SpoolAt) Spool(doc);
 }
 
 // The last text box, from what it was written from.
@@ -31,23 +33,58 @@ void WriteLastBox(TDocument &doc) {
   FormatOf(doc).TextBox(doc, box);
 }
 
+// A box's runs emptied: the room of a few is kept for the next box's, so
+// that a box of one run allocates nothing.
+constexpr std::size_t KeptRuns = 8;
+
+void EmptyRuns(std::vector<TTextRun> &runs) {
+  if (runs.capacity() > KeptRuns) {
+    runs = {};
+  } else {
+    runs.clear();
+  }
+}
+
 // Every other item ends the last text box's runs.
 void CloseLastBox(TDocument &doc) {
   doc.LastBox.Open = false;
-  doc.LastBox.Runs = {};
+  EmptyRuns(doc.LastBox.Runs);
 }
 
 }  // namespace
 
-void AddTextBox(TDocument &doc, const TEdges &edges, std::int32_t fillColor, std::uint16_t alignment, TTextRun run,
-                std::optional<std::string_view> fontName) {
+void AddTextBox(TDocument &doc, const TEdges &edges, std::int32_t fillColor, std::uint16_t alignment,
+                const TRunLooks &looks, std::string_view text, std::optional<std::string_view> fontName) {
   SpoolWhenFull(doc);
-  if (fontName) run.Font = FindOrAddFont(doc, *fontName);
-  run.HasFont = fontName.has_value();
+  std::uint16_t font = fontName ? FindOrAddFont(doc, *fontName) : 0;
   TOpenTextBox &last = doc.LastBox;
-  last = TOpenTextBox{true, doc.Items.Size, edges.Left, edges.Top, edges.Right, edges.Bottom, fillColor, alignment, {},
-                      doc.LastShapeId, doc.LastShapeZ};
-  last.Runs.push_back(std::move(run));
+  last.Open = true;
+  last.Start = doc.Items.Size;
+  last.Left = edges.Left;
+  last.Top = edges.Top;
+  last.Right = edges.Right;
+  last.Bottom = edges.Bottom;
+  last.FillColor = fillColor;
+  last.Alignment = alignment;
+  last.ShapeIdBefore = doc.LastShapeId;
+  last.ShapeZBefore = doc.LastShapeZ;
+  // The box's own run takes the place of the last box's first, and the
+  // room of its text.
+  if (last.Runs.size() != 1) {
+    EmptyRuns(last.Runs);
+    last.Runs.emplace_back();
+  }
+  TTextRun &own = last.Runs[0];
+  own.Underline = looks.Underline;
+  own.Bold = looks.Bold;
+  own.Italic = looks.Italic;
+  own.HasSize = looks.HasSize;
+  own.HalfPoints = looks.HalfPoints;
+  own.HasFont = fontName.has_value();
+  own.Font = font;
+  own.TextColor = looks.TextColor;
+  own.Text.assign(text);
+  own.Url.clear();
   WriteLastBox(doc);
 }
 

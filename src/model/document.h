@@ -50,16 +50,44 @@ struct TFontNumbers {
   bool operator==(const TFontNumbers &) const = default;
 };
 
+// One slot of the font names' index: 32 bits of the name's hash and the
+// registry entry of the name, plus one; 0 for an empty slot.
+struct TNameSlot {
+  std::uint32_t Hash = 0;
+  std::uint32_t Entry = 0;
+};
+
 // Beside the registries, where each key first stands in them, so that a
 // lookup takes constant time (tables/): packed RGB to the colour's first
-// entry; the hash of a font name (its first 1024 bytes) to the first entry
-// of each name with that hash. IndexedColors and IndexedFonts count the
-// registries' first entries that are in them; the lookups bring in the rest.
+// entry; each font name (its first 1024 bytes) to its first entry, in an
+// open-addressed table of slots, a power of two of them and at most half
+// of them used (FontNames), probed from the slot of the name's hash on.
+// IndexedColors and IndexedFonts count the registries' first entries that
+// are in them; the lookups bring in the rest.
+//
+// One font that a recent lookup found: its entry plus one (0 for none),
+// its number, and the size and first word of the compared part of its
+// name, which tell most other names from it without reading the name.
+struct TRecentFont {
+  std::uint32_t Entry = 0;
+  std::uint16_t Number = 0;
+  std::size_t Size = 0;
+  std::uint64_t Head = 0;
+};
+
+// Before the table, the font lookup tries the fonts that its last few
+// lookups found (RecentFonts; RecentFor the registry's size when the last
+// was kept): a host that asks for a few fonts by turns finds each without
+// hashing its name.
 struct TRegistryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> Colors;
-  std::unordered_multimap<std::uint64_t, std::uint32_t> Fonts;
+  std::vector<TNameSlot> Fonts;
+  std::size_t FontNames = 0;
   std::size_t IndexedColors = 0;
   std::size_t IndexedFonts = 0;
+  std::array<TRecentFont, 4> RecentFonts{};
+  std::size_t RecentFor = 0;
+  std::size_t NextRecent = 0;
 };
 
 // A picture's place in the item text: `End` is the offset in the item text

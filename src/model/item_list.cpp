@@ -7,7 +7,7 @@
 
 namespace vandrix {
 
-char *ReserveItem(TDocument &doc, std::size_t size) {
+char *ReserveItemSlowly(TDocument &doc, std::size_t size) {
   TItemList &items = doc.Items;
   std::size_t need = RoomSum(size, std::size_t{2}, RoomSlack);  // and CR LF
   if (items.Capacity - items.Used < need) {
@@ -22,17 +22,6 @@ char *ReserveItem(TDocument &doc, std::size_t size) {
   }
   items.Room = size;
   return items.Buffer.get() + items.Used;
-}
-
-void CommitItem(TDocument &doc, char *end) {
-  TItemList &items = doc.Items;
-  char *start = items.Buffer.get() + items.Used;
-  if (items.Buffer == nullptr || end < start || static_cast<std::size_t>(end - start) > items.Room) Fail(RoomOverrun);
-  std::memcpy(end, "\r\n", 2);
-  std::size_t size = static_cast<std::size_t>(end + 2 - start);
-  items.Used += size;
-  items.Size += size;
-  items.Room = 0;
 }
 
 void CommitPicture(TDocument &doc, char *end, std::string_view pictureFile) {

@@ -53,6 +53,14 @@ struct TTextCoding {
   bool Standard = false;          // the standard format
 };
 
+// Whether every text goes into the document byte for byte, as the host
+// gave it: the classic format's text (and font names) in the host's code
+// page, when that is the document's. Such a text's room is its size
+// (MeasureHostText's AsItIs), and it is written as one copy.
+inline bool CopiedAsItIs(const TTextCoding &coding) {
+  return !coding.Standard && coding.Host != Utf8 && coding.Host == coding.Document;
+}
+
 // Where a host's text goes: a text box's text; one run of a box whose text
 // is written whole as \uN (some run of it needs them, NeedsUnits), which
 // writes every character of its text so (a code page's RTF keeps its

@@ -47,9 +47,47 @@ template <typename Out>
 // full; when one of them needs \uN, every character of every run is one,
 // after one \uc0. A link stands in one more group, the run's words before
 // its field as well as in its result (AbiWord shows a box's field so;
-// standard_format.cpp says why).
+// standard_format.cpp says why). Run i's text is written by text(out, i).
+template <typename Out, typename Texts>
+[[gnu::always_inline]] inline void BoxItem(Out &out, const TTextBox &box, bool units, const Texts &text) {
+  const TEdges &e = box.Edges;
+  ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
+  Literal(out, "{\\shptxt");
+  if (box.FillColor != 0) Property(out, "fillColor", box.FillColor);
+  Literal(out, FLine);
+  if (!box.Runs.empty()) {
+    TextFormatting(out, box.Alignment, box.Runs[0]);
+    if (units) Literal(out, "\\uc0 ");
+    text(out, 0);
+  }
+  for (std::size_t i = 1; i < box.Runs.size(); ++i) {
+    const TTextRun &run = box.Runs[i];
+    bool link = !run.Url.empty();
+    if (link) {
+      Literal(out, "{");
+      RunWords(out, run);
+      LinkStart(out, run.Url);
+    }
+    RunWords(out, run);
+    text(out, i);
+    if (link) {
+      LinkEnd(out);
+      Literal(out, "}");
+    }
+  }
+  Literal(out, " \\par}}}");
+}
+
 void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
+  if (CopiedAsItIs(coding)) {
+    // The host's RTF in the document's own code page: every run's text
+    // goes in as it is, and none needs \uN.
+    WriteItem(doc, [&](auto &out) {
+      BoxItem(out, box, false, [&](auto &to, std::size_t i) { Text(to, box.Runs[i].Text); });
+    });
+    return;
+  }
   bool units = false;
   for (const TTextRun &run : box.Runs) units = units || NeedsUnits(run.Text, coding);
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
@@ -58,33 +96,8 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   if (!box.Runs.empty()) first = MeasureHostText(box.Runs[0].Text, coding, place);
   std::vector<TMeasuredText> texts;
   for (std::size_t i = 1; i < box.Runs.size(); ++i) texts.push_back(MeasureHostText(box.Runs[i].Text, coding, place));
-  const TEdges &e = box.Edges;
   WriteItem(doc, [&](auto &out) {
-    ShapeStart(out, e.Left, e.Top, e.Right, e.Bottom);
-    Literal(out, "{\\shptxt");
-    if (box.FillColor != 0) Property(out, "fillColor", box.FillColor);
-    Literal(out, FLine);
-    if (!box.Runs.empty()) {
-      TextFormatting(out, box.Alignment, box.Runs[0]);
-      if (units) Literal(out, "\\uc0 ");
-      out.Host(first);
-    }
-    for (std::size_t i = 1; i < box.Runs.size(); ++i) {
-      const TTextRun &run = box.Runs[i];
-      bool link = !run.Url.empty();
-      if (link) {
-        Literal(out, "{");
-        RunWords(out, run);
-        LinkStart(out, run.Url);
-      }
-      RunWords(out, run);
-      out.Host(texts[i - 1]);
-      if (link) {
-        LinkEnd(out);
-        Literal(out, "}");
-      }
-    }
-    Literal(out, " \\par}}}");
+    BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(i == 0 ? first : texts[i - 1]); });
   });
 }
 

@@ -3,10 +3,6 @@
 
 namespace vandrix {
 
-const TFormat &FormatOf(const TDocument &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
-
-TTextCoding CodingOf(const TDocument &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
-
 std::string_view PictureKeyword(std::uint16_t kind) {
   switch (kind) {
     case 1: return "\\jpegblip";

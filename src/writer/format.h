@@ -34,9 +34,10 @@ struct TTextBox {
 };
 
 // The classic format's formatting of a box's own text, and the space that
-// ends it: alignment, then only the words of what is set.
+// ends it: alignment, then only the words of what is set; inline, as
+// RunToggles below.
 template <typename Out>
-void TextFormatting(Out &out, std::uint16_t alignment, const TTextRun &run) {
+[[gnu::always_inline]] inline void TextFormatting(Out &out, std::uint16_t alignment, const TTextRun &run) {
   if (alignment == 1) Literal(out, "\\qr");
   if (alignment == 2) Literal(out, "\\qc");
   if (run.Underline) Literal(out, "\\ul");
@@ -143,10 +144,10 @@ extern const TFormat ClassicFormat;   // Format 0, the default
 extern const TFormat StandardFormat;  // Format 1
 
 // The writers of the document's format.
-const TFormat &FormatOf(const TDocument &doc);
+inline const TFormat &FormatOf(const TDocument &doc) { return doc.Format == 1 ? StandardFormat : ClassicFormat; }
 
 // How the document's host text is read and written (text/host_text.h).
-TTextCoding CodingOf(const TDocument &doc);
+inline TTextCoding CodingOf(const TDocument &doc) { return TTextCoding{doc.Encoding, doc.CodePage, doc.Format == 1}; }
 
 // The keyword after "{\pict" for a picture kind.
 std::string_view PictureKeyword(std::uint16_t kind);

@@ -44,6 +44,55 @@ struct TRoomCount {
   constexpr void Host(const TMeasuredText &text) { Size = AddRoom(Size, text.Room); }
 };
 
+// The decimals of 0 to 99, two digits each.
+inline constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of `value`, below 100, at p.
+[[gnu::always_inline]] inline void PutPair(char *p, std::uint32_t value) { std::memcpy(p, DigitPairs + 2 * value, 2); }
+
+// The four digits of `value`, below 10000, at p.
+[[gnu::always_inline]] inline void PutFour(char *p, std::uint32_t value) {
+  PutPair(p, value / 100);
+  PutPair(p + 2, value % 100);
+}
+
+// The decimal of `value`, below 100, at p; its end.
+[[gnu::always_inline]] inline char *PutUpToTwo(char *p, std::uint32_t value) {
+  if (value < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  PutPair(p, value);
+  return p + 2;
+}
+
+// The decimal of `value`, below 10000, at p; its end.
+[[gnu::always_inline]] inline char *PutUpToFour(char *p, std::uint32_t value) {
+  if (value < 100) return PutUpToTwo(p, value);
+  p = PutUpToTwo(p, value / 100);
+  PutPair(p, value % 100);
+  return p + 2;
+}
+
+// Writes the decimal of `value` at p and returns its end: its leading
+// digits, then four at a time, each four as two pairs.
+[[gnu::always_inline]] inline char *PutDecimal(char *p, std::uint32_t value) {
+  if (value < 10000) return PutUpToFour(p, value);
+  if (value < 100000000) {
+    p = PutUpToFour(p, value / 10000);
+    PutFour(p, value % 10000);
+    return p + 4;
+  }
+  p = PutUpToTwo(p, value / 100000000);
+  value %= 100000000;
+  PutFour(p, value / 10000);
+  PutFour(p + 4, value % 10000);
+  return p + 8;
+}
+
 // The writing end: the bytes, from P on, in a room that the count gave.
 struct TPut {
   char *P;
@@ -51,31 +100,73 @@ struct TPut {
     if (n != 0) std::memcpy(P, bytes, n);
     P += n;
   }
-  void Text(std::string_view text) { Bytes(text.data(), text.size()); }
-  void Number(std::int64_t value) { P = std::to_chars(P, P + NumberRoom, value).ptr; }
+  // A text of up to 16 bytes, as most of a box's are, is copied in two
+  // words that may overlap, both read before either is written.
+  void Text(std::string_view text) {
+    const char *s = text.data();
+    std::size_t n = text.size();
+    if (n > 16) {
+      std::memcpy(P, s, n);
+    } else if (n >= 8) {
+      char head[8], tail[8];
+      std::memcpy(head, s, 8);
+      std::memcpy(tail, s + n - 8, 8);
+      std::memcpy(P, head, 8);
+      std::memcpy(P + n - 8, tail, 8);
+    } else if (n >= 4) {
+      char head[4], tail[4];
+      std::memcpy(head, s, 4);
+      std::memcpy(tail, s + n - 4, 4);
+      std::memcpy(P, head, 4);
+      std::memcpy(P + n - 4, tail, 4);
+    } else if (n != 0) {
+      char first = s[0], middle = s[n / 2], last = s[n - 1];
+      P[0] = first;
+      P[n / 2] = middle;
+      P[n - 1] = last;
+    }
+    P += n;
+  }
+  // Most numbers of an item (edges, sizes, fonts, colours) are from 0 to
+  // 2^32 - 1.
+  [[gnu::always_inline]] void Number(std::int64_t value) {
+    if (static_cast<std::uint64_t>(value) <= UINT32_MAX) {
+      P = PutDecimal(P, static_cast<std::uint32_t>(value));
+    } else {
+      OtherNumber(value);
+    }
+  }
+  [[gnu::noinline]] void OtherNumber(std::int64_t value) {
+    if (value < 0 && value >= -std::int64_t{UINT32_MAX}) {
+      *P++ = '-';
+      P = PutDecimal(P, static_cast<std::uint32_t>(-value));
+    } else {
+      P = std::to_chars(P, P + NumberRoom, value).ptr;
+    }
+  }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
 
 template <typename Out, std::size_t N>
-constexpr void Literal(Out &out, const char (&text)[N]) {
+[[gnu::always_inline]] constexpr void Literal(Out &out, const char (&text)[N]) {
   out.Bytes(text, N - 1);
 }
 
 template <typename Out>
-constexpr void Text(Out &out, std::string_view text) {
+[[gnu::always_inline]] constexpr void Text(Out &out, std::string_view text) {
   out.Text(text);
 }
 
 // A literal that ends in a control word, and the word's number: "\marglN".
 template <typename Out, std::size_t N>
-constexpr void Word(Out &out, const char (&word)[N], std::int64_t value) {
+[[gnu::always_inline]] constexpr void Word(Out &out, const char (&word)[N], std::int64_t value) {
   Literal(out, word);
   out.Number(value);
 }
 
 // "{\sp{\sn NAME}{\sv VALUE}}", one shape property.
 template <typename Out, std::size_t N>
-constexpr void Property(Out &out, const char (&name)[N], std::int64_t value) {
+[[gnu::always_inline]] constexpr void Property(Out &out, const char (&name)[N], std::int64_t value) {
   Literal(out, "{\\sp{\\sn ");
   Literal(out, name);
   Word(out, "}{\\sv ", value);
@@ -84,7 +175,7 @@ constexpr void Property(Out &out, const char (&name)[N], std::int64_t value) {
 
 // "{\shp{\*\shpinst\shpleftL\shptopT\shprightR\shpbottomB"
 template <typename Out>
-constexpr void ShapeStart(Out &out, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+[[gnu::always_inline]] constexpr void ShapeStart(Out &out, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
   Word(out, "{\\shp{\\*\\shpinst\\shpleft", left);
   Word(out, "\\shptop", top);
   Word(out, "\\shpright", right);
