@@ -1,7 +1,7 @@
 #include "text/host_text.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
 #include "text/code_pages.h"
@@ -12,6 +12,58 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
+// The decimals of 0 to 99, two digits each.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// A UTF-16 code unit as the N of \uN: a signed 16-bit number.
+constexpr std::int32_t UnitNumber(std::uint32_t unit) {
+  return unit >= 0x8000 ? static_cast<std::int32_t>(unit) - 0x10000 : static_cast<std::int32_t>(unit);
+}
+
+// The length of "\uN" for a code unit: "\u", the sign, up to five digits.
+constexpr std::size_t UnitLength(std::uint32_t unit) {
+  std::int32_t n = UnitNumber(unit);
+  std::uint32_t u = static_cast<std::uint32_t>(n < 0 ? -n : n);
+  return 2 + (n < 0) + 1 + (u >= 10) + (u >= 100) + (u >= 1000) + (u >= 10000);
+}
+
+// Writes "\uN" for a code unit and returns its end.
+inline char *PutUnit(char *p, std::uint32_t unit) {
+  std::int32_t n = UnitNumber(unit);
+  *p++ = '\\';
+  *p++ = 'u';
+  if (n < 0) *p++ = '-';
+  auto u = static_cast<std::uint32_t>(n < 0 ? -n : n);
+  auto pair = [&](std::uint32_t two) {
+    std::memcpy(p, &DigitPairs[2 * two], 2);
+    p += 2;
+  };
+  if (u >= 10000) {
+    *p++ = static_cast<char>('0' + u / 10000);
+    u %= 10000;
+    pair(u / 100);
+    pair(u % 100);
+  } else if (u >= 1000) {
+    pair(u / 100);
+    pair(u % 100);
+  } else if (u >= 100) {
+    *p++ = static_cast<char>('0' + u / 100);
+    pair(u % 100);
+  } else if (u >= 10) {
+    pair(u);
+  } else {
+    *p++ = static_cast<char>('0' + u);
+  }
+  return p;
+}
+
 // The two ends of one set of rules: one counts what the other writes, up
 // to its limit.
 struct TCounter {
@@ -19,10 +71,8 @@ struct TCounter {
   std::uint64_t Size = 0;
   void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
   void Byte(char) { Size = AddRoom(Size, 1, Limit); }
-  void Number(std::int32_t value) {
-    char digits[12];
-    Size = AddRoom(Size, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits), Limit);
-  }
+  void Unit(std::uint32_t unit) { Size = AddRoom(Size, UnitLength(unit), Limit); }
+  void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
 };
 
 struct TPutter {
@@ -32,7 +82,14 @@ struct TPutter {
     P += n;
   }
   void Byte(char c) { *P++ = c; }
-  void Number(std::int32_t value) { P = std::to_chars(P, P + 12, value).ptr; }
+  void Unit(std::uint32_t unit) { P = PutUnit(P, unit); }
+  void Hex(unsigned char byte) {
+    P[0] = '\\';
+    P[1] = '\'';
+    P[2] = HexDigits[byte >> 4];
+    P[3] = HexDigits[byte & 15];
+    P += 4;
+  }
 };
 
 template <typename Out, std::size_t N>
@@ -40,11 +97,10 @@ void Literal(Out &out, const char (&text)[N]) {
   out.Bytes(text, N - 1);
 }
 
+// "\'hh", a byte in hexadecimal.
 template <typename Out>
 void Hex(Out &out, unsigned char byte) {
-  Literal(out, "\\'");
-  out.Byte(HexDigits[byte >> 4]);
-  out.Byte(HexDigits[byte & 15]);
+  out.Hex(byte);
 }
 
 // Where a text stands while it is written: inside a {\uc0 run of
@@ -64,8 +120,7 @@ void EndRun(Out &out, TState &state) {
 // result its one byte for readers that skip it.
 template <typename Out>
 void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
-  Literal(out, "\\u");
-  out.Number(unit >= 0x8000 ? static_cast<std::int32_t>(unit) - 0x10000 : static_cast<std::int32_t>(unit));
+  out.Unit(unit);
   if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
     Hex(out, static_cast<unsigned char>(fallback));
@@ -169,14 +224,16 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
   std::size_t at = 0;
   while (at < text.size()) {
     // A font name ends at ";": it is one of the bytes looked at one by one.
-    std::size_t run = place != TTextPlace::FontName ? PlainAsciiLength(text.substr(at)) : 0;
+    std::size_t run = place != TTextPlace::FontName && IsPlainByte(static_cast<unsigned char>(text[at]))
+                          ? PlainAsciiLength(text.substr(at))
+                          : 0;
     if (run != 0) {
       EndRun(out, state);
       out.Bytes(text.data() + at, run);
       at += run;
       continue;
     }
-    std::uint32_t c = NextCharacter(text, at);
+    std::uint32_t c = DecodeCharacter(text, at);
     if (c >= 0xA0) {
       Character(out, c, coding, place, state);
       continue;
@@ -215,7 +272,7 @@ void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) 
   if (prefix) Literal(out, "\\uc0 ");
   std::size_t at = 0;
   while (at < text.size()) {
-    std::uint32_t c = host == Utf8 ? NextCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
+    std::uint32_t c = host == Utf8 ? DecodeCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
     if (c == '\n' && host == Utf8) {
       Literal(out, "\\line ");
     } else if (c == '\t') {
@@ -333,7 +390,7 @@ TDirection FirstStrongDirection(std::string_view text, std::uint16_t host) {
   while (at < text.size()) {
     std::uint32_t c;
     if (host == Utf8) {
-      c = NextCharacter(text, at);
+      c = DecodeCharacter(text, at);
     } else {
       unsigned char byte = static_cast<unsigned char>(text[at++]);
       if (byte == '{' || byte == '}') continue;
@@ -409,6 +466,9 @@ TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, 
   }
   if (measured.AsItIs) {
     measured.Room = AddRoom(0, text.size(), limit);
+  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
+             text.size() <= BoundedText && bound <= limit) {
+    measured.Room = bound;
   } else {
     TCounter counter{limit};
     HostText(counter, text, coding, place);
