@@ -5,22 +5,13 @@
 #include <cstring>
 
 #include "text/code_pages.h"
+#include "text/decimal.h"
 #include "text/utf8.h"
 
 namespace vandrix {
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
-
-// The decimals of 0 to 99, two digits each.
-constexpr std::array<char, 200> DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 // A UTF-16 code unit as the N of \uN: a signed 16-bit number.
 constexpr std::int32_t UnitNumber(std::uint32_t unit) {
@@ -31,7 +22,7 @@ constexpr std::int32_t UnitNumber(std::uint32_t unit) {
 constexpr std::size_t UnitLength(std::uint32_t unit) {
   std::int32_t n = UnitNumber(unit);
   std::uint32_t u = static_cast<std::uint32_t>(n < 0 ? -n : n);
-  return 2 + (n < 0) + 1 + (u >= 10) + (u >= 100) + (u >= 1000) + (u >= 10000);
+  return 2 + (n < 0) + DigitCount(u);
 }
 
 // Writes "\uN" for a code unit and returns its end.

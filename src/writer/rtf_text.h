@@ -25,6 +25,7 @@
 #include "model/document.h"
 #include "model/failure.h"
 #include "model/item_list.h"
+#include "text/decimal.h"
 #include "text/host_text.h"
 
 namespace vandrix {
@@ -52,7 +53,7 @@ struct TPut {
     P += n;
   }
   void Text(std::string_view text) { Bytes(text.data(), text.size()); }
-  void Number(std::int64_t value) { P = std::to_chars(P, P + NumberRoom, value).ptr; }
+  void Number(std::int64_t value) { P = PutDecimal(P, value); }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
 
