@@ -1,6 +1,5 @@
-// Decimal numbers as the RTF text writes them, the parameters of control
-// words and the N of \uN: two digits at a time from a table, the numbers
-// of 32 bits without a 64-bit division.
+// Decimal numbers as the RTF text writes them: the parameters of control
+// words, and the digits two at a time that the N of \uN is written with.
 #pragma once
 
 #include <array>
@@ -28,33 +27,16 @@ constexpr std::size_t DigitCount(std::uint64_t u) {
 }
 
 // Writes the decimal of `value`, "-" before it below 0, at `p` and returns
-// its end: at most 20 bytes, as std::to_chars writes it.
+// its end: at most 20 bytes, as std::to_chars writes it. A digit alone,
+// the most common parameter, is written here; a number of 32 bits without
+// a 64-bit division.
 inline char *PutDecimal(char *p, std::int64_t value) {
-  std::uint64_t u = static_cast<std::uint64_t>(value);
-  if (value < 0) {
-    *p++ = '-';
-    u = 0 - u;
+  if (static_cast<std::uint64_t>(value) < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
   }
-  if (u >= 10000000000u) return std::to_chars(p, p + 20, u).ptr;
-  char *end = p + DigitCount(u);
-  char *q = end;
-  if (u > UINT32_MAX) {  // below 10^10: after two digits the rest is 32 bits
-    q -= 2;
-    std::memcpy(q, &DigitPairs[2 * (u % 100)], 2);
-    u /= 100;
-  }
-  auto v = static_cast<std::uint32_t>(u);
-  while (v >= 100) {
-    q -= 2;
-    std::memcpy(q, &DigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(q - 2, &DigitPairs[2 * v], 2);
-  } else {
-    q[-1] = static_cast<char>('0' + v);
-  }
-  return end;
+  if (value >= 0 && value <= UINT32_MAX) return std::to_chars(p, p + 10, static_cast<std::uint32_t>(value)).ptr;
+  return std::to_chars(p, p + 20, value).ptr;
 }
 
 }  // namespace vandrix
