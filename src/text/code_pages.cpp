@@ -473,7 +473,8 @@ static_assert(std::all_of(std::begin(CodePages), std::end(CodePages),
 // bytes that holds each block's characters, block 0 (no byte) for those
 // with none of them. A byte of 0 is no byte: every byte there is from 0x80
 // up.
-constexpr std::size_t BlockSize = 128, BlockCount = 0x10000 / BlockSize, PageCount = std::size(CodePages);
+constexpr std::size_t BlockSize = 128;  // TByteTable's
+constexpr std::size_t BlockCount = 0x10000 / BlockSize, PageCount = std::size(CodePages);
 
 constexpr std::size_t BlocksUsed() {
   std::size_t n = 1;
@@ -490,8 +491,8 @@ constexpr std::size_t BlocksUsed() {
 static_assert(BlocksUsed() <= 256, "a block's number is one byte");
 
 struct TWayBack {
-  std::array<std::array<std::uint8_t, BlockCount>, PageCount> Block{};
-  std::array<std::array<unsigned char, BlockSize>, BlocksUsed()> Bytes{};
+  std::uint8_t Block[PageCount][BlockCount] = {};
+  unsigned char Bytes[BlocksUsed()][BlockSize] = {};
 };
 
 constexpr TWayBack WayBack = [] {
@@ -529,12 +530,13 @@ std::uint32_t ToUnicode(std::uint16_t codePage, unsigned char byte) {
 }
 
 int FromUnicode(std::uint16_t codePage, std::uint32_t character) {
-  if (character < 0x80) return static_cast<int>(character);
+  return ByteOf(ByteTableOf(codePage), character);
+}
+
+TByteTable ByteTableOf(std::uint16_t codePage) {
   const TCodePage *page = Find(codePage);
-  if (!page || character > 0xFFFF) return -1;
-  std::size_t p = static_cast<std::size_t>(page - CodePages);
-  unsigned char byte = WayBack.Bytes[WayBack.Block[p][character / BlockSize]][character % BlockSize];
-  return byte != 0 ? byte : -1;
+  if (!page) return {};
+  return {WayBack.Block[page - CodePages], WayBack.Bytes};
 }
 
 std::uint16_t CharacterSet(std::uint16_t codePage) {

@@ -97,12 +97,13 @@ void Hex(Out &out, unsigned char byte) {
 // Where a text stands while it is written: inside a {\uc0 run of
 // characters, and whether \uc1 is already said.
 struct TState {
+  TByteTable Document;  // the document's code page, for a \uN's byte
   bool InRun = false;
   bool SaidUc1 = false;
 };
 
 template <typename Out>
-void EndRun(Out &out, TState &state) {
+[[gnu::always_inline]] inline void EndRun(Out &out, TState &state) {
   if (state.InRun) out.Byte('}');
   state.InRun = false;
 }
@@ -110,7 +111,7 @@ void EndRun(Out &out, TState &state) {
 // \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
 // result its one byte for readers that skip it.
 template <typename Out>
-void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
+[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
   out.Unit(unit);
   if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
@@ -127,14 +128,14 @@ void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
 // unit's one byte follows it: the character's in the document's code page,
 // or "?" for half a pair.
 template <typename Out>
-void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace place) {
+[[gnu::always_inline]] inline void Units(Out &out, std::uint32_t c, const TByteTable &document, TTextPlace place) {
   if (c > 0xFFFF) {
     c -= 0x10000;
     Unit(out, 0xD800 + (c >> 10), -1, place);
     Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
   } else {
     bool box = place == TTextPlace::BoxText || place == TTextPlace::BoxRun;
-    Unit(out, c, box ? -1 : FromUnicode(documentCodePage, c), place);
+    Unit(out, c, box ? -1 : ByteOf(document, c), place);
   }
 }
 
@@ -144,9 +145,10 @@ void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace
 // the shape makes rtf.js show its text twice, and so does a group that sets
 // it); in a font name after one \uc1.
 template <typename Out>
-void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place, TState &state) {
+[[gnu::always_inline]] inline void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place,
+                                           TState &state) {
   if (place != TTextPlace::FontName && coding.Standard) {
-    Units(out, c, coding.Document, place);
+    Units(out, c, state.Document, place);
     return;
   }
   if (place != TTextPlace::FontName) {
@@ -162,7 +164,7 @@ void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace 
     Literal(out, "\\uc1");
     state.SaidUc1 = true;
   }
-  Units(out, c, coding.Document, place);
+  Units(out, c, state.Document, place);
 }
 
 // The length of the run of bytes below 0x80 at the start of `text`, eight
@@ -184,7 +186,7 @@ std::size_t SevenBitLength(std::string_view text) {
 template <typename Out>
 void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
   bool same = coding.Host == coding.Document;
-  TState state;
+  TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t run = SevenBitLength(text.substr(at));
@@ -211,7 +213,7 @@ void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TT
 // UTF-8 plain text.
 template <typename Out>
 void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
-  TState state;
+  TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
   while (at < text.size()) {
     // A font name ends at ";": it is one of the bytes looked at one by one.
@@ -269,7 +271,7 @@ void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) 
     } else if (c == '\t') {
       Literal(out, "\\tab ");
     } else if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
-      Units(out, c, 0, TTextPlace::BoxText);
+      Units(out, c, TByteTable{}, TTextPlace::BoxText);
     }  // other control characters are dropped
   }
 }
@@ -313,7 +315,7 @@ void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
       if (u == '\t') {
         Literal(out, "\\tab ");
       } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0)) {
-        Units(out, u, 0, TTextPlace::BoxRun);
+        Units(out, u, TByteTable{}, TTextPlace::BoxRun);
       }
     }
   }
