@@ -134,6 +134,17 @@ struct TRunTexts {
   const TRunText &operator[](std::size_t i) const { return i == 0 ? First : More[i - 1]; }
 };
 
+// Where the first run's words, and its text where that is the same in both
+// places, stand in the shape once written, so that the result copies them:
+// they are the same bytes in both places, but for a link's. In the counting
+// pass nothing is written, and the result counts them again.
+struct TCopied {
+  const char *Start = nullptr, *End = nullptr;
+  bool Text = false;  // the text too
+};
+inline const char *Here(const TPut &out) { return out.P; }
+inline const char *Here(const TRoomCount &) { return nullptr; }
+
 // One place's runs: each run's words and text, a link's in its field. In
 // the shape a field stands in one more group, which the run's words begin
 // too: AbiWord shows the shape's result as well when a field stands in its
@@ -142,18 +153,29 @@ struct TRunTexts {
 // as well as in its result.
 template <typename Out>
 [[gnu::always_inline]] inline void Runs(Out &out, const TTextBox &box, const TRunTexts &texts, bool inRightToLeft,
-                                        bool inShape) {
+                                        bool inShape, TCopied &copied) {
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     const TTextRun &run = box.Runs[i];
     const TRunText &text = texts[i];
     bool link = !run.Url.empty();
+    if (i == 0 && !link && !inShape && copied.Start != nullptr) {
+      out.Bytes(copied.Start, static_cast<std::size_t>(copied.End - copied.Start));
+      if (!copied.Text) out.Host(text.Result);
+      continue;
+    }
     if (link && inShape) {
       Literal(out, "{");
       RunWords(out, run, text.RightToLeft, inRightToLeft);
     }
     if (link) LinkStart(out, run.Url);
+    const char *start = Here(out);
     RunWords(out, run, text.RightToLeft, inRightToLeft);
+    const char *end = Here(out);
     out.Host(inShape ? text.Shape : text.Result);
+    if (i == 0 && !link && inShape) {
+      bool same = text.Shape.AsItIs && text.Result.AsItIs;  // the text's bytes as they are, in both
+      copied = {start, same ? Here(out) : end, same};
+    }
     if (link) LinkEnd(out);
     if (link && inShape) Literal(out, "}");
   }
@@ -180,7 +202,7 @@ void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
 // the result paints a paragraph's background.
 template <typename Out>
 void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TRunTexts &texts, bool paragraphRightToLeft,
-              bool wide) {
+              bool wide, TCopied &copied) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
   Literal(out, "{\\shprslt\\pard\\plain");
@@ -206,7 +228,7 @@ void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TRunTex
   if (e.Bottom > e.Top) Word(out, "\\absh-", e.Bottom - e.Top);
   Paragraph(out, box, paragraphRightToLeft);
   if (wide) Literal(out, "\\uc1 ");
-  Runs(out, box, texts, paragraphRightToLeft, false);
+  Runs(out, box, texts, paragraphRightToLeft, false, copied);
   Literal(out, "\\par\\pard\\plain}");
 }
 
@@ -253,9 +275,10 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     Literal(out, NoLine);
     Literal(out, "{\\shptxt");
     Paragraph(out, box, paragraphRightToLeft);
-    Runs(out, box, texts, paragraphRightToLeft, true);
+    TCopied copied;
+    Runs(out, box, texts, paragraphRightToLeft, true, copied);
     Literal(out, "\\par}}");
-    Fallback(out, doc, box, texts, paragraphRightToLeft, wide);
+    Fallback(out, doc, box, texts, paragraphRightToLeft, wide, copied);
     Literal(out, "}");
     if (wide) Literal(out, "}");
   });
