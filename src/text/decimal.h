@@ -1,5 +1,6 @@
-// Decimal numbers as the RTF text writes them: the parameters of control
-// words, and the digits two at a time that the N of \uN is written with.
+// Decimal numbers as the RTF text writes them, the parameters of control
+// words and the N of \uN: those of up to five digits, two digits at a time
+// from a table, the rest by std::to_chars.
 #pragma once
 
 #include <array>
@@ -26,16 +27,39 @@ constexpr std::size_t DigitCount(std::uint64_t u) {
          (u >= 10000000) + (u >= 100000000) + (u >= 1000000000);
 }
 
-// Writes the decimal of `value`, "-" before it below 0, at `p` and returns
-// its end: at most 20 bytes, as std::to_chars writes it. A digit alone,
-// the most common parameter, is written here; a number of 32 bits without
-// a 64-bit division.
-inline char *PutDecimal(char *p, std::int64_t value) {
-  if (static_cast<std::uint64_t>(value) < 10) {
-    *p = static_cast<char>('0' + value);
-    return p + 1;
+// Writes the decimal of `u`, below 100000, at `p` and returns its end.
+inline char *PutSmallDecimal(char *p, std::uint32_t u) {
+  auto pair = [&](std::uint32_t two) {
+    std::memcpy(p, &DigitPairs[2 * two], 2);
+    p += 2;
+  };
+  if (u >= 10000) {
+    *p++ = static_cast<char>('0' + u / 10000);
+    u %= 10000;
+    pair(u / 100);
+    pair(u % 100);
+  } else if (u >= 1000) {
+    pair(u / 100);
+    pair(u % 100);
+  } else if (u >= 100) {
+    *p++ = static_cast<char>('0' + u / 100);
+    pair(u % 100);
+  } else if (u >= 10) {
+    pair(u);
+  } else {
+    *p++ = static_cast<char>('0' + u);
   }
-  if (value >= 0 && value <= UINT32_MAX) return std::to_chars(p, p + 10, static_cast<std::uint32_t>(value)).ptr;
+  return p;
+}
+
+// Writes the decimal of `value`, "-" before it below 0, at `p` and returns
+// its end: at most 20 bytes, as std::to_chars writes it. The numbers of up
+// to five digits, nearly all that a document holds, are written here.
+inline char *PutDecimal(char *p, std::int64_t value) {
+  if (value > -100000 && value < 100000) {
+    if (value < 0) *p++ = '-';
+    return PutSmallDecimal(p, static_cast<std::uint32_t>(value < 0 ? -value : value));
+  }
   return std::to_chars(p, p + 20, value).ptr;
 }
 

@@ -28,31 +28,11 @@ constexpr std::size_t UnitLength(std::uint32_t unit) {
 // Writes "\uN" for a code unit and returns its end.
 inline char *PutUnit(char *p, std::uint32_t unit) {
   std::int32_t n = UnitNumber(unit);
-  *p++ = '\\';
-  *p++ = 'u';
+  p[0] = '\\';
+  p[1] = 'u';
+  p += 2;
   if (n < 0) *p++ = '-';
-  auto u = static_cast<std::uint32_t>(n < 0 ? -n : n);
-  auto pair = [&](std::uint32_t two) {
-    std::memcpy(p, &DigitPairs[2 * two], 2);
-    p += 2;
-  };
-  if (u >= 10000) {
-    *p++ = static_cast<char>('0' + u / 10000);
-    u %= 10000;
-    pair(u / 100);
-    pair(u % 100);
-  } else if (u >= 1000) {
-    pair(u / 100);
-    pair(u % 100);
-  } else if (u >= 100) {
-    *p++ = static_cast<char>('0' + u / 100);
-    pair(u % 100);
-  } else if (u >= 10) {
-    pair(u);
-  } else {
-    *p++ = static_cast<char>('0' + u);
-  }
-  return p;
+  return PutSmallDecimal(p, static_cast<std::uint32_t>(n < 0 ? -n : n));
 }
 
 // The two ends of one set of rules: one counts what the other writes, up
