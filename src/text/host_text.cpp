@@ -164,7 +164,8 @@ std::size_t SevenBitLength(std::string_view text) {
 // Text in a code page: the host's RTF, its bytes from 0x80 up written for
 // the document.
 template <typename Out>
-void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+void CodePageText(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   bool same = coding.Host == coding.Document;
   TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
@@ -188,11 +189,13 @@ void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TT
     }
   }
   EndRun(out, state);
+  result = out;
 }
 
 // UTF-8 plain text.
 template <typename Out>
-void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
   while (at < text.size()) {
@@ -233,6 +236,7 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
     }
   }
   EndRun(out, state);
+  result = out;
 }
 
 // A box's text with characters beyond ASCII and no RTF of its own, written
@@ -241,19 +245,25 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 // text, whose line feeds are \line; 8-bit text without "\", "{" and "}" is
 // RTF that holds only text, whose line ends readers pass over.
 template <typename Out>
-void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) {
+void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefix) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   if (prefix) Literal(out, "\\uc0 ");
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::uint32_t c = host == Utf8 ? DecodeCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
-    if (c == '\n' && host == Utf8) {
+  auto character = [&](std::uint32_t c) {
+    if (c >= 0xA0 || (c >= 0x20 && c < 0x7F)) {
+      Units(out, c, TByteTable{}, TTextPlace::BoxText);
+    } else if (c == '\n' && host == Utf8) {
       Literal(out, "\\line ");
     } else if (c == '\t') {
       Literal(out, "\\tab ");
-    } else if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
-      Units(out, c, TByteTable{}, TTextPlace::BoxText);
     }  // other control characters are dropped
+  };
+  std::size_t at = 0;
+  if (host == Utf8) {
+    while (at < text.size()) character(DecodeCharacter(text, at));
+  } else {
+    for (char byte : text) character(ToUnicode(host, static_cast<unsigned char>(byte)));
   }
+  result = out;
 }
 
 // Whether a box's text is written whole as \uN: it has characters beyond
@@ -278,7 +288,8 @@ std::size_t ControlEnd(std::string_view text, std::size_t at) {
 // (AbiWord shows nothing right after a \uN that follows other text inside
 // a shape); its line ends, which are no text, dropped.
 template <typename Out>
-void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
+void CodePageUnits(Out &result, std::string_view text, std::uint16_t host) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   std::size_t at = 0;
   while (at < text.size()) {
     char c = text[at];
@@ -299,6 +310,7 @@ void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
       }
     }
   }
+  result = out;
 }
 
 // A run's text goes so in a box written whole as \uN when it holds no RTF
