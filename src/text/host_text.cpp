@@ -200,9 +200,13 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
   std::size_t at = 0;
   while (at < text.size()) {
     // A font name ends at ";": it is one of the bytes looked at one by one.
-    std::size_t run = place != TTextPlace::FontName && IsPlainByte(static_cast<unsigned char>(text[at]))
-                          ? PlainAsciiLength(text.substr(at))
-                          : 0;
+    // The short runs among other characters are taken here, a long one by
+    // the scanner.
+    std::size_t run = 0;
+    if (place != TTextPlace::FontName) {
+      while (run < 16 && at + run < text.size() && IsPlainByte(static_cast<unsigned char>(text[at + run]))) ++run;
+      if (run == 16) run = PlainAsciiLength(text.substr(at));
+    }
     if (run != 0) {
       EndRun(out, state);
       out.Bytes(text.data() + at, run);
