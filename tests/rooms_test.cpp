@@ -132,6 +132,76 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"UTF-8 line feeds, classic", {Utf8, 1251, false}, TTextPlace::BoxText, '\n', 6},
                       MeasureCase{"ASCII, as it is", {Utf8, 1251, true}, TTextPlace::BoxText, 'a', 1}));
 
+// A short text's room is a bound, not a count: it must hold what is written
+// for every text, in every place and coding. The texts are the longest
+// that get the bound, made of what grows most: each byte kind that
+// becomes the most bytes, alone among ASCII and in a row, and bytes drawn
+// at random.
+struct BoundCase {
+  const char *what;
+  std::string text;
+};
+
+void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.what; }
+
+std::string Repeated(std::string_view piece) {
+  std::string text;
+  while (text.size() + piece.size() <= BoundedText) text += piece;
+  return text;
+}
+
+std::string RandomBytes(std::uint32_t seed) {
+  std::string text(BoundedText, '\0');
+  for (char &c : text) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return text;
+}
+
+class BoundedRooms : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(BoundedRooms, HoldWhatIsWritten) {
+  const BoundCase &c = GetParam();
+  ASSERT_LE(c.text.size(), BoundedText);
+  const TTextCoding codings[] = {{Utf8, 1251, true},  {Utf8, 1251, false}, {Utf8, 1252, true},
+                                 {1251, 1251, true},  {1251, 1251, false}, {1252, 1251, true},
+                                 {1252, 1251, false}, {1255, 1258, false}, {874, 1251, true}};
+  for (const TTextCoding &coding : codings) {
+    for (TTextPlace place : {TTextPlace::BoxText, TTextPlace::BoxRun, TTextPlace::ResultText, TTextPlace::FontName}) {
+      TMeasuredText measured = MeasureHostText(c.text, coding, place);
+      std::vector<char> out(static_cast<std::size_t>(measured.Room) + 1, '#');
+      auto size = static_cast<std::uint64_t>(PutHostText(out.data(), measured) - out.data());
+      EXPECT_LE(size, measured.Room) << coding.Host << " into " << coding.Document << ", place "
+                                     << static_cast<int>(place);
+      EXPECT_EQ(out.back(), '#');
+      // Counted under a limit of one byte less: the size, or limit + 1 for
+      // a text that fills its room.
+      EXPECT_EQ(MeasureHostText(c.text, coding, place, measured.Room - 1).Room, size) << "counted as written";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoundedRooms,
+    ::testing::Values(BoundCase{"line feeds", Repeated("\n")}, BoundCase{"tabs", Repeated("\t")},
+                      BoundCase{"backslashes and braces", Repeated("\\{}")}, BoundCase{"semicolons", Repeated(";")},
+                      BoundCase{"ASCII letters", Repeated("~")},
+                      BoundCase{"stray continuation bytes", Repeated("\x80")},
+                      BoundCase{"stray continuation bytes among ASCII", Repeated("\x80" "a")},
+                      BoundCase{"bytes that begin nothing among ASCII", Repeated("\xFF" "a")},
+                      BoundCase{"undefined and high bytes among ASCII", Repeated("\x98" "a" "\x88" "b")},
+                      BoundCase{"two-byte characters", Repeated("\xDF\xBF")},
+                      BoundCase{"two-byte characters among ASCII", Repeated("\xC3\xA9" "a")},
+                      BoundCase{"three-byte characters", Repeated("\xEF\xBF\xBD")},
+                      BoundCase{"three-byte characters cut short", Repeated("\xE2\x82" "a")},
+                      BoundCase{"four-byte characters", Repeated("\xF0\x9F\x98\x80")},
+                      BoundCase{"four-byte characters among ASCII", Repeated("\xF0\x9F\x98\x80" "a")},
+                      BoundCase{"surrogates", Repeated("\xED\xA0\x80")},
+                      BoundCase{"control words", Repeated("\\b\\'e9{\xE9}")},
+                      BoundCase{"random bytes 1", RandomBytes(1)}, BoundCase{"random bytes 2", RandomBytes(2)},
+                      BoundCase{"random bytes 3", RandomBytes(3)}));
+
 // A writer's counting pass sums its pieces as RoomSum does: a literal its
 // length, a number its longest decimal (which the longest number takes), a
 // host's text its measured room; once past MaxRoom the count stays past it.
@@ -159,29 +229,10 @@ TEST(CountedRooms, AreTheSumOfThePiecesUpToTheLimit) {
   EXPECT_EQ(count.Size, MaxRoom + 1);
 }
 
-// The writing end writes what it was given, and nothing past it: a
-// number as its decimal (to_chars's), a text byte for byte, at every length
-// where the short copy changes its way.
+// The writing end writes what it was given, and nothing past it: a text
+// byte for byte, at every length where the short copy changes its way (its
+// numbers: decimal_test.cpp).
 constexpr char Canary = '#';
-
-TEST(PutPieces, NumbersAreTheirDecimals) {
-  const std::int64_t values[] = {0,          1,          9,           10,          99,         100,
-                                 999,        1000,       1134,        9999,        10000,      13734,
-                                 99999,      100000,     999999,      1000000,     9999999,    10000000,
-                                 14745599,   99999999,   100000000,   999999999,   1000000000, 4294967295,
-                                 4294967296, -1,         -9,          -10,         -1134,      -4294967295,
-                                 -4294967296, INT64_MAX, INT64_MIN,   INT64_MIN + 1};
-  for (std::int64_t value : values) {
-    char buffer[NumberRoom + 8];
-    std::fill(std::begin(buffer), std::end(buffer), Canary);
-    TPut put{buffer};
-    put.Number(value);
-    std::string written(buffer, put.P);
-    EXPECT_EQ(written, std::to_string(value));
-    EXPECT_LE(written.size(), NumberRoom) << value;
-    EXPECT_TRUE(std::all_of(put.P, std::end(buffer), [](char c) { return c == Canary; })) << value;
-  }
-}
 
 TEST(PutPieces, TextsAreCopiedWhole) {
   std::string source;

@@ -66,6 +66,38 @@ const RunCase Cases[] = {
        EXPECT_EQ(WriteTextRun(0, 0, 0, 14, 0, nullptr, "1 234,00 "), 0);
        EXPECT_EQ(WriteTextRun(0, 0, 1, 10, 2, "Courier New", "\xE2\x82\xAC \xD0\xA1\xD1\x87\xD1\x91\xD1\x82\n\xF0\x9F\x98\x80"), 0);
      }},
+    // The scripts mix, a number in each: a box of each of Greek, Cyrillic,
+    // Chinese, Japanese, Polish and German alone; a box whose runs are
+    // each of them in turn, with a line feed, a tab and RTF's own
+    // characters among them; and a box longer than those whose room is a
+    // bound, whose room is counted.
+    {"scripts", 65001,
+     [] {
+       Colours();
+       const char *const texts[] = {"\xCE\x9A\xCE\xBF\xCF\x85\xCF\x84\xCE\xAF 1 \xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC",
+                                    "\xD0\xAF\xD1\x89\xD0\xB8\xD0\xBA 22 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                                    "\xE7\x9B\x92\xE5\xAD\x90 333 \xE4\xBD\xA0\xE5\xA5\xBD",
+                                    "\xE7\xAE\xB1 4444 \xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF",
+                                    "Pude\xC5\x82ko 55555 za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85",
+                                    "K\xC3\xA4stchen 666666 Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln"};
+       std::int32_t top = 1000;
+       for (const char *text : texts) {
+         WriteText(0, 0, 0, 0, 12, 1, 0, 1000, top, 8000, 400, "Arial", text);
+         top += 500;
+       }
+       WriteText(0, 1, 0, 2, 12, 2, 0, 1000, top, 8000, 900, "Arial", texts[0]);
+       EXPECT_EQ(WriteTextRun(0, 0, 1, 10, 1, "Times New Roman", texts[1]), 0);
+       EXPECT_EQ(WriteTextRun(0, 0, 0, 10, 0, "SimSun", "\n"), 0);
+       EXPECT_EQ(WriteTextRun(0, 0, 0, 10, 0, nullptr, texts[2]), 0);
+       EXPECT_EQ(WriteTextRun(0, 0, 0, 10, 0, "MS Gothic", texts[3]), 0);
+       EXPECT_EQ(WriteTextRun(1, 0, 0, 10, 0, "Arial", "\t{7}\\ "), 0);
+       EXPECT_EQ(WriteTextRun(0, 0, 0, 10, 2, nullptr, texts[4]), 0);
+       EXPECT_EQ(WriteTextRun(0, 1, 1, 10, 0, nullptr, texts[5]), 0);
+       std::string longer;
+       for (int i = 0; i < 20; ++i) longer += texts[i % 6];
+       EXPECT_GT(longer.size(), BoundedText);
+       WriteText(0, 0, 0, 1, 10, 0, 0, 1000, top + 1000, 8000, 4000, "Arial", longer.c_str());
+     }},
     // A code-page host: its bytes from 0x80 up, and its own RTF.
     {"code_page", 1251,
      [] {

@@ -26,21 +26,33 @@ struct TextCase {
 
 void PrintTo(const TextCase &c, std::ostream *out) { *out << c.what; }
 
+// The text written in a buffer of its room and one byte more: it stays in
+// the room, and the room is its size where it was counted; where it is the
+// bound of a short text, counting it (under a limit below the bound) gives
+// the size written.
+std::string Written(const std::string &text, const TTextCoding &coding, TTextPlace place) {
+  TMeasuredText measured = MeasureHostText(text, coding, place);
+  std::vector<char> out(static_cast<std::size_t>(measured.Room) + 1, '#');
+  char *end = PutHostText(out.data(), measured);
+  auto size = static_cast<std::uint64_t>(end - out.data());
+  EXPECT_EQ(out.back(), '#') << "written past the room";
+  std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
+  if (measured.Room == bound && !measured.AsItIs) {
+    EXPECT_LE(size, measured.Room) << "the bound holds it";
+    EXPECT_EQ(MeasureHostText(text, coding, place, bound - 1).Room, size) << "counted, the room is the size";
+  } else {
+    EXPECT_EQ(size, measured.Room) << "the room is the size";
+  }
+  return std::string(out.data(), end);
+}
+
 class HostText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(HostText, IsWrittenSoThatReadersShowIt) {
   const TextCase &c = GetParam();
   TTextCoding coding{c.host, c.document, c.standard};
-  for (TTextPlace place : {TTextPlace::BoxText, TTextPlace::FontName}) {
-    const std::string &want = place == TTextPlace::BoxText ? c.box : c.font;
-    TMeasuredText measured = MeasureHostText(c.text, coding, place);
-    std::size_t room = measured.Room;
-    std::vector<char> out(room + 1, '#');
-    char *end = PutHostText(out.data(), measured);
-    EXPECT_EQ(std::string(out.data(), end), want) << (place == TTextPlace::BoxText ? "box text" : "font name");
-    EXPECT_EQ(static_cast<std::size_t>(end - out.data()), room) << "the room is the size";
-    EXPECT_EQ(out[room], '#') << "written past the room";
-  }
+  EXPECT_EQ(Written(c.text, coding, TTextPlace::BoxText), c.box) << "box text";
+  EXPECT_EQ(Written(c.text, coding, TTextPlace::FontName), c.font) << "font name";
 }
 
 const std::string Invalid[] = {"\x80", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
@@ -127,12 +139,7 @@ class ResultText : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(ResultText, KeepsAByteForReadersThatSkipUnicode) {
   const ResultCase &c = GetParam();
-  TMeasuredText measured = MeasureHostText(c.text, {c.host, c.document, true}, TTextPlace::ResultText);
-  std::vector<char> out(measured.Room + 1, '#');
-  char *end = PutHostText(out.data(), measured);
-  EXPECT_EQ(std::string(out.data(), end), c.result);
-  EXPECT_EQ(static_cast<std::size_t>(end - out.data()), measured.Room) << "the room is the size";
-  EXPECT_EQ(out[measured.Room], '#') << "written past the room";
+  EXPECT_EQ(Written(c.text, {c.host, c.document, true}, TTextPlace::ResultText), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(

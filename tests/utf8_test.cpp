@@ -2,7 +2,8 @@
 // sequences, each ill-formed kind with the number of U+FFFD it gives and
 // where the next character starts; every scalar value; every string of up
 // to four bytes made of the bytes at those boundaries, against a decoder
-// built here from the table of well-formed sequences. Each text is decoded
+// built here from the table of well-formed sequences; each by NextCharacter
+// and by DecodeCharacter, which decodes in line. Each text is decoded
 // from a buffer of exactly its size, so that a read past the end shows under
 // AddressSanitizer. Then the scanners of plain ASCII runs, at every length
 // up to 100 with each byte that ends a run at every position.
@@ -45,11 +46,16 @@ class ExactCopy {
   std::size_t size_;
 };
 
-std::vector<Decoded> DecodeAll(std::string_view text) {
+// Decoded by NextCharacter, or by the decoder that the writers use, which
+// decodes the common sequences in line and must give the same everywhere.
+using TDecoder = std::uint32_t (*)(std::string_view, std::size_t &);
+constexpr TDecoder Decoders[] = {NextCharacter, DecodeCharacter};
+
+std::vector<Decoded> DecodeAll(std::string_view text, TDecoder decode = NextCharacter) {
   ExactCopy copy(text);
   std::vector<Decoded> all;
   for (std::size_t at = 0; at < text.size() && all.size() <= text.size();) {
-    std::uint32_t c = NextCharacter(copy.view(), at);
+    std::uint32_t c = decode(copy.view(), at);
     all.push_back({c, at});
   }
   return all;
@@ -142,7 +148,7 @@ class Utf8Text : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Utf8Text, DecodesToTheseCharacters) {
   const Case &c = GetParam();
-  EXPECT_EQ(DecodeAll(c.text), c.expected);
+  for (TDecoder decode : Decoders) EXPECT_EQ(DecodeAll(c.text, decode), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Text, ::testing::ValuesIn(Cases),
@@ -187,9 +193,11 @@ TEST(Utf8, EveryScalarValue) {
     text += Encode(c);
     expected.push_back({c, text.size()});
   }
-  std::vector<Decoded> got = DecodeAll(text);
-  ASSERT_EQ(got.size(), expected.size());
-  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "character " << i;
+  for (TDecoder decode : Decoders) {
+    std::vector<Decoded> got = DecodeAll(text, decode);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "character " << i;
+  }
 }
 
 // The well-formed sequences, as the Unicode Standard tabulates them: each
@@ -253,6 +261,7 @@ TEST(Utf8, EveryShortStringOfBoundaryBytesAsTheTableDecodesIt) {
       for (std::size_t k = 0, rest = n; k < length; ++k, rest /= E) text += static_cast<char>(edges[rest % E]);
       std::vector<Decoded> expected = DecodeByTable(text);
       ASSERT_EQ(DecodeAll(text), expected) << ::testing::PrintToString(text);
+      ASSERT_EQ(DecodeAll(text, DecodeCharacter), expected) << "in line: " << ::testing::PrintToString(text);
       ++strings;
       for (const Decoded &d : expected) replaced += d.character == X;
     }

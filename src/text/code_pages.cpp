@@ -1,5 +1,6 @@
 // The ten code pages from tables: for each, the character of every byte
-// from 0x80 up, and the same pairs sorted by character for the way back.
+// from 0x80 up, and the same pairs sorted by character, of which the way
+// back is a table.
 #include "text/code_pages.h"
 
 #include <algorithm>
@@ -462,10 +463,51 @@ constexpr bool InOrder(const TByteOf *bytes, std::size_t n) {
   return true;
 }
 
-// Each way back is a binary search: it needs the pairs in order, each
-// character once.
+// The pairs are in order, each character once: the blocks of the way back
+// below are then each a run of them.
 static_assert(std::all_of(std::begin(CodePages), std::end(CodePages),
                           [](const TCodePage &page) { return InOrder(page.Bytes, page.ByteCount); }));
+
+// The way back as a table, two loads a character: the characters up to
+// U+FFFF in blocks of 128; for each code page, the number of the block of
+// bytes that holds each block's characters, block 0 (no byte) for those
+// with none of them. A byte of 0 is no byte: every byte there is from 0x80
+// up.
+constexpr std::size_t BlockSize = 128;  // TByteTable's
+constexpr std::size_t BlockCount = 0x10000 / BlockSize, PageCount = std::size(CodePages);
+
+constexpr std::size_t BlocksUsed() {
+  std::size_t n = 1;
+  for (const TCodePage &page : CodePages) {
+    std::size_t last = BlockCount;
+    for (std::size_t i = 0; i < page.ByteCount; ++i) {
+      std::size_t block = page.Bytes[i].Character / BlockSize;
+      if (block != last) ++n;
+      last = block;
+    }
+  }
+  return n;
+}
+static_assert(BlocksUsed() <= 256, "a block's number is one byte");
+
+struct TWayBack {
+  std::uint8_t Block[PageCount][BlockCount] = {};
+  unsigned char Bytes[BlocksUsed()][BlockSize] = {};
+};
+
+constexpr TWayBack WayBack = [] {
+  TWayBack way{};
+  std::size_t next = 1;
+  for (std::size_t p = 0; p < PageCount; ++p) {
+    const TCodePage &page = CodePages[p];
+    for (std::size_t i = 0; i < page.ByteCount; ++i) {
+      std::size_t block = page.Bytes[i].Character / BlockSize;
+      if (way.Block[p][block] == 0) way.Block[p][block] = static_cast<std::uint8_t>(next++);
+      way.Bytes[way.Block[p][block]][page.Bytes[i].Character % BlockSize] = page.Bytes[i].Byte;
+    }
+  }
+  return way;
+}();
 
 const TCodePage *Find(std::uint16_t codePage) {
   for (const TCodePage &page : CodePages) {
@@ -488,13 +530,13 @@ std::uint32_t ToUnicode(std::uint16_t codePage, unsigned char byte) {
 }
 
 int FromUnicode(std::uint16_t codePage, std::uint32_t character) {
-  if (character < 0x80) return static_cast<int>(character);
+  return ByteOf(ByteTableOf(codePage), character);
+}
+
+TByteTable ByteTableOf(std::uint16_t codePage) {
   const TCodePage *page = Find(codePage);
-  if (!page || character > 0xFFFF) return -1;
-  const TByteOf *end = page->Bytes + page->ByteCount;
-  const TByteOf *at = std::lower_bound(page->Bytes, end, character,
-                                       [](const TByteOf &pair, std::uint32_t c) { return pair.Character < c; });
-  return at != end && at->Character == character ? at->Byte : -1;
+  if (!page) return {};
+  return {WayBack.Block[page - CodePages], WayBack.Bytes};
 }
 
 std::uint16_t CharacterSet(std::uint16_t codePage) {

@@ -32,6 +32,24 @@ std::uint32_t ToUnicode(std::uint16_t codePage, unsigned char byte);
 // not one of the ten.
 int FromUnicode(std::uint16_t codePage, std::uint32_t character);
 
+// The way back of one code page, found once for many characters: ByteOf
+// gives what FromUnicode gives, without looking for the code page again.
+// The characters up to U+FFFF stand in blocks of 128; Blocks holds, for
+// each block, the number of its row of Bytes (row 0, all 0, for the blocks
+// with none of the code page's characters); a byte of 0 is none.
+struct TByteTable {
+  const std::uint8_t *Blocks = nullptr;                 // null: not one of the ten
+  const unsigned char (*Bytes)[128] = nullptr;
+};
+TByteTable ByteTableOf(std::uint16_t codePage);
+
+inline int ByteOf(const TByteTable &table, std::uint32_t character) {
+  if (character < 0x80) return static_cast<int>(character);
+  if (table.Blocks == nullptr || character > 0xFFFF) return -1;
+  unsigned char byte = table.Bytes[table.Blocks[character >> 7]][character & 127];
+  return byte != 0 ? byte : -1;
+}
+
 // The RTF character set of `codePage`, the N of the \fcharsetN of a font
 // whose text is written in it: 874 222, 1250 238, 1251 204, 1252 0,
 // 1253 161, 1254 162, 1255 177, 1256 178, 1257 186, 1258 163. A code page

@@ -1,16 +1,39 @@
 #include "text/host_text.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
 #include "text/code_pages.h"
+#include "text/decimal.h"
 #include "text/utf8.h"
 
 namespace vandrix {
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
+
+// A UTF-16 code unit as the N of \uN: a signed 16-bit number.
+constexpr std::int32_t UnitNumber(std::uint32_t unit) {
+  return unit >= 0x8000 ? static_cast<std::int32_t>(unit) - 0x10000 : static_cast<std::int32_t>(unit);
+}
+
+// The length of "\uN" for a code unit: "\u", the sign, up to five digits.
+constexpr std::size_t UnitLength(std::uint32_t unit) {
+  std::int32_t n = UnitNumber(unit);
+  std::uint32_t u = static_cast<std::uint32_t>(n < 0 ? -n : n);
+  return 2 + (n < 0) + DigitCount(u);
+}
+
+// Writes "\uN" for a code unit and returns its end.
+inline char *PutUnit(char *p, std::uint32_t unit) {
+  std::int32_t n = UnitNumber(unit);
+  p[0] = '\\';
+  p[1] = 'u';
+  p += 2;
+  if (n < 0) *p++ = '-';
+  return PutUnsigned(p, static_cast<std::uint32_t>(n < 0 ? -n : n));
+}
 
 // The two ends of one set of rules: one counts what the other writes, up
 // to its limit.
@@ -19,10 +42,8 @@ struct TCounter {
   std::uint64_t Size = 0;
   void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
   void Byte(char) { Size = AddRoom(Size, 1, Limit); }
-  void Number(std::int32_t value) {
-    char digits[12];
-    Size = AddRoom(Size, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits), Limit);
-  }
+  void Unit(std::uint32_t unit) { Size = AddRoom(Size, UnitLength(unit), Limit); }
+  void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
 };
 
 struct TPutter {
@@ -32,7 +53,14 @@ struct TPutter {
     P += n;
   }
   void Byte(char c) { *P++ = c; }
-  void Number(std::int32_t value) { P = std::to_chars(P, P + 12, value).ptr; }
+  void Unit(std::uint32_t unit) { P = PutUnit(P, unit); }
+  void Hex(unsigned char byte) {
+    P[0] = '\\';
+    P[1] = '\'';
+    P[2] = HexDigits[byte >> 4];
+    P[3] = HexDigits[byte & 15];
+    P += 4;
+  }
 };
 
 template <typename Out, std::size_t N>
@@ -40,22 +68,22 @@ void Literal(Out &out, const char (&text)[N]) {
   out.Bytes(text, N - 1);
 }
 
+// "\'hh", a byte in hexadecimal.
 template <typename Out>
 void Hex(Out &out, unsigned char byte) {
-  Literal(out, "\\'");
-  out.Byte(HexDigits[byte >> 4]);
-  out.Byte(HexDigits[byte & 15]);
+  out.Hex(byte);
 }
 
 // Where a text stands while it is written: inside a {\uc0 run of
 // characters, and whether \uc1 is already said.
 struct TState {
+  TByteTable Document;  // the document's code page, for a \uN's byte
   bool InRun = false;
   bool SaidUc1 = false;
 };
 
 template <typename Out>
-void EndRun(Out &out, TState &state) {
+[[gnu::always_inline]] inline void EndRun(Out &out, TState &state) {
   if (state.InRun) out.Byte('}');
   state.InRun = false;
 }
@@ -63,9 +91,8 @@ void EndRun(Out &out, TState &state) {
 // \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
 // result its one byte for readers that skip it.
 template <typename Out>
-void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
-  Literal(out, "\\u");
-  out.Number(unit >= 0x8000 ? static_cast<std::int32_t>(unit) - 0x10000 : static_cast<std::int32_t>(unit));
+[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
+  out.Unit(unit);
   if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
     Hex(out, static_cast<unsigned char>(fallback));
@@ -81,14 +108,14 @@ void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
 // unit's one byte follows it: the character's in the document's code page,
 // or "?" for half a pair.
 template <typename Out>
-void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace place) {
+[[gnu::always_inline]] inline void Units(Out &out, std::uint32_t c, const TByteTable &document, TTextPlace place) {
   if (c > 0xFFFF) {
     c -= 0x10000;
     Unit(out, 0xD800 + (c >> 10), -1, place);
     Unit(out, 0xDC00 + (c & 0x3FF), -1, place);
   } else {
     bool box = place == TTextPlace::BoxText || place == TTextPlace::BoxRun;
-    Unit(out, c, box ? -1 : FromUnicode(documentCodePage, c), place);
+    Unit(out, c, box ? -1 : ByteOf(document, c), place);
   }
 }
 
@@ -98,9 +125,10 @@ void Units(Out &out, std::uint32_t c, std::uint16_t documentCodePage, TTextPlace
 // the shape makes rtf.js show its text twice, and so does a group that sets
 // it); in a font name after one \uc1.
 template <typename Out>
-void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place, TState &state) {
+[[gnu::always_inline]] inline void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace place,
+                                           TState &state) {
   if (place != TTextPlace::FontName && coding.Standard) {
-    Units(out, c, coding.Document, place);
+    Units(out, c, state.Document, place);
     return;
   }
   if (place != TTextPlace::FontName) {
@@ -116,7 +144,7 @@ void Character(Out &out, std::uint32_t c, const TTextCoding &coding, TTextPlace 
     Literal(out, "\\uc1");
     state.SaidUc1 = true;
   }
-  Units(out, c, coding.Document, place);
+  Units(out, c, state.Document, place);
 }
 
 // The length of the run of bytes below 0x80 at the start of `text`, eight
@@ -136,9 +164,10 @@ std::size_t SevenBitLength(std::string_view text) {
 // Text in a code page: the host's RTF, its bytes from 0x80 up written for
 // the document.
 template <typename Out>
-void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+void CodePageText(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   bool same = coding.Host == coding.Document;
-  TState state;
+  TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t run = SevenBitLength(text.substr(at));
@@ -160,23 +189,31 @@ void CodePageText(Out &out, std::string_view text, const TTextCoding &coding, TT
     }
   }
   EndRun(out, state);
+  result = out;
 }
 
 // UTF-8 plain text.
 template <typename Out>
-void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextPlace place) {
-  TState state;
+void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
+  TState state{ByteTableOf(coding.Document)};
   std::size_t at = 0;
   while (at < text.size()) {
     // A font name ends at ";": it is one of the bytes looked at one by one.
-    std::size_t run = place != TTextPlace::FontName ? PlainAsciiLength(text.substr(at)) : 0;
+    // The short runs among other characters are taken here, a long one by
+    // the scanner.
+    std::size_t run = 0;
+    if (place != TTextPlace::FontName) {
+      while (run < 16 && at + run < text.size() && IsPlainByte(static_cast<unsigned char>(text[at + run]))) ++run;
+      if (run == 16) run = PlainAsciiLength(text.substr(at));
+    }
     if (run != 0) {
       EndRun(out, state);
       out.Bytes(text.data() + at, run);
       at += run;
       continue;
     }
-    std::uint32_t c = NextCharacter(text, at);
+    std::uint32_t c = DecodeCharacter(text, at);
     if (c >= 0xA0) {
       Character(out, c, coding, place, state);
       continue;
@@ -203,6 +240,7 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
     }
   }
   EndRun(out, state);
+  result = out;
 }
 
 // A box's text with characters beyond ASCII and no RTF of its own, written
@@ -211,19 +249,25 @@ void Utf8Text(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 // text, whose line feeds are \line; 8-bit text without "\", "{" and "}" is
 // RTF that holds only text, whose line ends readers pass over.
 template <typename Out>
-void BoxUnits(Out &out, std::string_view text, std::uint16_t host, bool prefix) {
+void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefix) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   if (prefix) Literal(out, "\\uc0 ");
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::uint32_t c = host == Utf8 ? NextCharacter(text, at) : ToUnicode(host, static_cast<unsigned char>(text[at++]));
-    if (c == '\n' && host == Utf8) {
+  auto character = [&](std::uint32_t c) {
+    if (c >= 0xA0 || (c >= 0x20 && c < 0x7F)) {
+      Units(out, c, TByteTable{}, TTextPlace::BoxText);
+    } else if (c == '\n' && host == Utf8) {
       Literal(out, "\\line ");
     } else if (c == '\t') {
       Literal(out, "\\tab ");
-    } else if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
-      Units(out, c, 0, TTextPlace::BoxText);
     }  // other control characters are dropped
+  };
+  std::size_t at = 0;
+  if (host == Utf8) {
+    while (at < text.size()) character(DecodeCharacter(text, at));
+  } else {
+    for (char byte : text) character(ToUnicode(host, static_cast<unsigned char>(byte)));
   }
+  result = out;
 }
 
 // Whether a box's text is written whole as \uN: it has characters beyond
@@ -248,7 +292,8 @@ std::size_t ControlEnd(std::string_view text, std::size_t at) {
 // (AbiWord shows nothing right after a \uN that follows other text inside
 // a shape); its line ends, which are no text, dropped.
 template <typename Out>
-void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
+void CodePageUnits(Out &result, std::string_view text, std::uint16_t host) {
+  Out out = result;  // the writing end in a register, not in memory, while the text is written
   std::size_t at = 0;
   while (at < text.size()) {
     char c = text[at];
@@ -265,10 +310,11 @@ void CodePageUnits(Out &out, std::string_view text, std::uint16_t host) {
       if (u == '\t') {
         Literal(out, "\\tab ");
       } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0)) {
-        Units(out, u, 0, TTextPlace::BoxRun);
+        Units(out, u, TByteTable{}, TTextPlace::BoxRun);
       }
     }
   }
+  result = out;
 }
 
 // A run's text goes so in a box written whole as \uN when it holds no RTF
@@ -333,7 +379,7 @@ TDirection FirstStrongDirection(std::string_view text, std::uint16_t host) {
   while (at < text.size()) {
     std::uint32_t c;
     if (host == Utf8) {
-      c = NextCharacter(text, at);
+      c = DecodeCharacter(text, at);
     } else {
       unsigned char byte = static_cast<unsigned char>(text[at++]);
       if (byte == '{' || byte == '}') continue;
@@ -409,6 +455,9 @@ TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, 
   }
   if (measured.AsItIs) {
     measured.Room = AddRoom(0, text.size(), limit);
+  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
+             text.size() <= BoundedText && bound <= limit) {
+    measured.Room = bound;
   } else {
     TCounter counter{limit};
     HostText(counter, text, coding, place);

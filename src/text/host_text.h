@@ -100,12 +100,27 @@ std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encodi
 // as it is, a code page's bytes from 0x80 up read in it.
 std::string TextCharacters(std::string_view text, std::uint16_t encoding);
 
-// A host text measured for its place: the exact size it takes written, and
+// A host text measured for its place: the room it takes written, and
 // whether it goes in byte for byte (all of it ASCII that needs nothing, or
 // the classic format's bytes of the document's own code page), so that it
-// is then copied, not written again character by character. The size is
-// counted in 64 bits up to `limit` (AddRoom): a text that takes more has
-// the room limit + 1, which a RoomSum of it refuses.
+// is then copied, not written again character by character. The room of a
+// text copied so is its size; that of a text of up to BoundedText bytes
+// written otherwise is the bound below, so that it is written in one pass
+// and its end taken from the writing (PutHostText); that of a longer one is
+// counted exactly first. The room is counted in 64 bits up to `limit`
+// (AddRoom): a text that takes more has the room limit + 1, which a RoomSum
+// of it refuses; a bound past the limit is counted instead.
+//
+// The bound: RoomPerByte bytes for each byte of the text and RoomPerText
+// once. The most that one byte of a text becomes is a byte of a code page
+// alone in a classic {\uc1 run of a shape's result: "{\uc1", "\u-NNNNN",
+// its "\'hh" and "}", 18 bytes (a UTF-8 line feed's "\line " is 6, an
+// ill-formed byte's "{\uc1\u-3\'3f}" 14, two code units of four bytes 30);
+// once in a text stands "\uc0 " before a box written whole as \uN, or
+// "\uc1" in a font name.
+inline constexpr std::uint64_t RoomPerByte = 18, RoomPerText = 8;
+inline constexpr std::size_t BoundedText = 256;
+
 struct TMeasuredText {
   std::string_view Text;
   TTextCoding Coding;
@@ -117,8 +132,8 @@ struct TMeasuredText {
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit = MaxRoom);
 
-// Writes the measured text and returns the end of what it wrote, Room
-// bytes on.
+// Writes the measured text and returns the end of what it wrote, at most
+// Room bytes on (exactly Room where the room was counted).
 char *PutHostText(char *p, const TMeasuredText &text);
 
 }  // namespace vandrix

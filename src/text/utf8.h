@@ -24,6 +24,36 @@ namespace vandrix {
 // the result is U+FFFD and `at` stays where it is.
 std::uint32_t NextCharacter(std::string_view text, std::size_t &at);
 
+// NextCharacter with the characters of most texts decoded in line: ASCII,
+// and the well-formed sequences of two bytes and of three that need no
+// narrower range for their second byte (lead bytes E1-EC and EE-EF); the
+// rest, and the end of the text, as NextCharacter gives them.
+inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
+  if (at < text.size()) {
+    const auto *b = reinterpret_cast<const unsigned char *>(text.data()) + at;
+    const std::size_t left = text.size() - at;
+    if (b[0] < 0x80) {
+      ++at;
+      return b[0];
+    }
+    if (left >= 2 && b[0] >= 0xC2 && b[0] <= 0xDF && (b[1] & 0xC0) == 0x80) {
+      at += 2;
+      return static_cast<std::uint32_t>(b[0] & 0x1F) << 6 | (b[1] & 0x3F);
+    }
+    if (left >= 3 && b[0] >= 0xE1 && b[0] <= 0xEF && b[0] != 0xED && (b[1] & 0xC0) == 0x80 && (b[2] & 0xC0) == 0x80) {
+      at += 3;
+      return static_cast<std::uint32_t>(b[0] & 0x0F) << 12 | static_cast<std::uint32_t>(b[1] & 0x3F) << 6 |
+             (b[2] & 0x3F);
+    }
+  }
+  return NextCharacter(text, at);
+}
+
+// Whether a byte goes into a document as it is (PlainAsciiLength's bytes).
+constexpr bool IsPlainByte(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '{' && byte != '}';
+}
+
 // Writes `character` (at most U+10FFFF, no surrogate) as UTF-8 to `bytes`
 // and returns how many it took, 1 to 4.
 std::size_t Utf8Bytes(std::uint32_t character, char bytes[4]);

@@ -25,6 +25,7 @@
 #include "model/document.h"
 #include "model/failure.h"
 #include "model/item_list.h"
+#include "text/decimal.h"
 #include "text/host_text.h"
 
 namespace vandrix {
@@ -43,55 +44,6 @@ struct TRoomCount {
   constexpr void Number(std::int64_t) { Size += NumberRoom; }
   constexpr void Host(const TMeasuredText &text) { Size = AddRoom(Size, text.Room); }
 };
-
-// The decimals of 0 to 99, two digits each.
-inline constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The two digits of `value`, below 100, at p.
-[[gnu::always_inline]] inline void PutPair(char *p, std::uint32_t value) { std::memcpy(p, DigitPairs + 2 * value, 2); }
-
-// The four digits of `value`, below 10000, at p.
-[[gnu::always_inline]] inline void PutFour(char *p, std::uint32_t value) {
-  PutPair(p, value / 100);
-  PutPair(p + 2, value % 100);
-}
-
-// The decimal of `value`, below 100, at p; its end.
-[[gnu::always_inline]] inline char *PutUpToTwo(char *p, std::uint32_t value) {
-  if (value < 10) {
-    *p = static_cast<char>('0' + value);
-    return p + 1;
-  }
-  PutPair(p, value);
-  return p + 2;
-}
-
-// The decimal of `value`, below 10000, at p; its end.
-[[gnu::always_inline]] inline char *PutUpToFour(char *p, std::uint32_t value) {
-  if (value < 100) return PutUpToTwo(p, value);
-  p = PutUpToTwo(p, value / 100);
-  PutPair(p, value % 100);
-  return p + 2;
-}
-
-// Writes the decimal of `value` at p and returns its end: its leading
-// digits, then four at a time, each four as two pairs.
-[[gnu::always_inline]] inline char *PutDecimal(char *p, std::uint32_t value) {
-  if (value < 10000) return PutUpToFour(p, value);
-  if (value < 100000000) {
-    p = PutUpToFour(p, value / 10000);
-    PutFour(p, value % 10000);
-    return p + 4;
-  }
-  p = PutUpToTwo(p, value / 100000000);
-  value %= 100000000;
-  PutFour(p, value / 10000);
-  PutFour(p + 4, value % 10000);
-  return p + 8;
-}
 
 // The writing end: the bytes, from P on, in a room that the count gave.
 struct TPut {
@@ -127,23 +79,7 @@ struct TPut {
     }
     P += n;
   }
-  // Most numbers of an item (edges, sizes, fonts, colours) are from 0 to
-  // 2^32 - 1.
-  [[gnu::always_inline]] void Number(std::int64_t value) {
-    if (static_cast<std::uint64_t>(value) <= UINT32_MAX) {
-      P = PutDecimal(P, static_cast<std::uint32_t>(value));
-    } else {
-      OtherNumber(value);
-    }
-  }
-  [[gnu::noinline]] void OtherNumber(std::int64_t value) {
-    if (value < 0 && value >= -std::int64_t{UINT32_MAX}) {
-      *P++ = '-';
-      P = PutDecimal(P, static_cast<std::uint32_t>(-value));
-    } else {
-      P = std::to_chars(P, P + NumberRoom, value).ptr;
-    }
-  }
+  [[gnu::always_inline]] void Number(std::int64_t value) { P = PutDecimal(P, value); }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
 

@@ -117,8 +117,33 @@ template <typename Out>
   Literal(out, " ");
 }
 
-// A box's text as measured for one place, run by run.
-using TBoxText = std::vector<TMeasuredText>;
+// What each run of a box is written with: its text measured for the shape
+// and for the shape's result, and whether it reads right to left.
+struct TRunText {
+  TMeasuredText Shape, Result;
+  TDirection Direction = TDirection::None;  // of its first strong character
+  bool RightToLeft = false;                 // that, or the paragraph's
+};
+
+// The runs' texts, the first in place and those after it (none in most
+// boxes) in a vector, so that a box of one run allocates nothing.
+struct TRunTexts {
+  TRunText First;
+  std::vector<TRunText> More;
+  TRunText &operator[](std::size_t i) { return i == 0 ? First : More[i - 1]; }
+  const TRunText &operator[](std::size_t i) const { return i == 0 ? First : More[i - 1]; }
+};
+
+// Where the first run's words, and its text where that is the same in both
+// places, stand in the shape once written, so that the result copies them:
+// they are the same bytes in both places, but for a link's. In the counting
+// pass nothing is written, and the result counts them again.
+struct TCopied {
+  const char *Start = nullptr, *End = nullptr;
+  bool Text = false;  // the text too
+};
+inline const char *Here(const TPut &out) { return out.P; }
+inline const char *Here(const TRoomCount &) { return nullptr; }
 
 // One place's runs: each run's words and text, a link's in its field. In
 // the shape a field stands in one more group, which the run's words begin
@@ -127,27 +152,33 @@ using TBoxText = std::vector<TMeasuredText>;
 // before it, in an opened document, unless the words stand before the field
 // as well as in its result.
 template <typename Out>
-[[gnu::always_inline]] inline void Runs(Out &out, const TTextBox &box, const TBoxText &text, const std::vector<bool> &rightToLeft,
-          bool inRightToLeft, bool inShape) {
+[[gnu::always_inline]] inline void Runs(Out &out, const TTextBox &box, const TRunTexts &texts, bool inRightToLeft,
+                                        bool inShape, TCopied &copied) {
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     const TTextRun &run = box.Runs[i];
+    const TRunText &text = texts[i];
     bool link = !run.Url.empty();
+    if (i == 0 && !link && !inShape && copied.Start != nullptr) {
+      out.Bytes(copied.Start, static_cast<std::size_t>(copied.End - copied.Start));
+      if (!copied.Text) out.Host(text.Result);
+      continue;
+    }
     if (link && inShape) {
       Literal(out, "{");
-      RunWords(out, run, rightToLeft[i], inRightToLeft);
+      RunWords(out, run, text.RightToLeft, inRightToLeft);
     }
     if (link) LinkStart(out, run.Url);
-    RunWords(out, run, rightToLeft[i], inRightToLeft);
-    out.Host(text[i]);
+    const char *start = Here(out);
+    RunWords(out, run, text.RightToLeft, inRightToLeft);
+    const char *end = Here(out);
+    out.Host(inShape ? text.Shape : text.Result);
+    if (i == 0 && !link && inShape) {
+      bool same = text.Shape.AsItIs && text.Result.AsItIs;  // the text's bytes as they are, in both
+      copied = {start, same ? Here(out) : end, same};
+    }
     if (link) LinkEnd(out);
     if (link && inShape) Literal(out, "}");
   }
-}
-
-TBoxText MeasureBoxText(const TTextBox &box, const TTextCoding &coding, TTextPlace place) {
-  TBoxText text;
-  for (const TTextRun &run : box.Runs) text.push_back(MeasureHostText(run.Text, coding, place));
-  return text;
 }
 
 // The paragraph's words: right to left (\rtlpar) when its first strong
@@ -170,8 +201,8 @@ void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
 // moving the indexes of the host's later colours, and no reader that shows
 // the result paints a paragraph's background.
 template <typename Out>
-void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TBoxText &text,
-              const std::vector<bool> &rightToLeft, bool paragraphRightToLeft, bool wide) {
+void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TRunTexts &texts, bool paragraphRightToLeft,
+              bool wide, TCopied &copied) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
   Literal(out, "{\\shprslt\\pard\\plain");
@@ -197,7 +228,7 @@ void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TBoxTex
   if (e.Bottom > e.Top) Word(out, "\\absh-", e.Bottom - e.Top);
   Paragraph(out, box, paragraphRightToLeft);
   if (wide) Literal(out, "\\uc1 ");
-  Runs(out, box, text, rightToLeft, paragraphRightToLeft, false);
+  Runs(out, box, texts, paragraphRightToLeft, false, copied);
   Literal(out, "\\par\\pard\\plain}");
 }
 
@@ -212,18 +243,25 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
   bool units = false, wide = false;
   TDirection paragraph = TDirection::None;
-  std::vector<TDirection> directions;
-  for (const TTextRun &run : box.Runs) {
-    units = units || NeedsUnits(run.Text, coding);
-    wide = wide || HasWideCharacters(run.Text, coding);
-    directions.push_back(FirstStrongDirection(run.Text, coding.Host));
-    if (paragraph == TDirection::None) paragraph = directions.back();
+  TRunTexts texts;
+  if (box.Runs.size() > 1) texts.More.resize(box.Runs.size() - 1);
+  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    const std::string &run = box.Runs[i].Text;
+    units = units || NeedsUnits(run, coding);
+    wide = wide || HasWideCharacters(run, coding);
+    texts[i].Direction = FirstStrongDirection(run, coding.Host);
+    if (paragraph == TDirection::None) paragraph = texts[i].Direction;
   }
   bool paragraphRightToLeft = paragraph == TDirection::RightToLeft;
-  std::vector<bool> rightToLeft;
-  for (TDirection d : directions) rightToLeft.push_back(d == TDirection::None ? paragraphRightToLeft : d == TDirection::RightToLeft);
-  TBoxText text = MeasureBoxText(box, coding, units ? TTextPlace::BoxRun : TTextPlace::BoxText);
-  TBoxText result = MeasureBoxText(box, coding, TTextPlace::ResultText);
+  TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
+  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    TRunText &text = texts[i];
+    const std::string &run = box.Runs[i].Text;
+    text.RightToLeft =
+        text.Direction == TDirection::None ? paragraphRightToLeft : text.Direction == TDirection::RightToLeft;
+    text.Shape = MeasureHostText(run, coding, place);
+    text.Result = MeasureHostText(run, coding, TTextPlace::ResultText);
+  }
   TShapeStart start = NextShape(doc);
   WriteItem(doc, [&](auto &out) {
     if (wide) Literal(out, "{\\uc0");
@@ -237,9 +275,10 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     Literal(out, NoLine);
     Literal(out, "{\\shptxt");
     Paragraph(out, box, paragraphRightToLeft);
-    Runs(out, box, text, rightToLeft, paragraphRightToLeft, true);
+    TCopied copied;
+    Runs(out, box, texts, paragraphRightToLeft, true, copied);
     Literal(out, "\\par}}");
-    Fallback(out, doc, box, result, rightToLeft, paragraphRightToLeft, wide);
+    Fallback(out, doc, box, texts, paragraphRightToLeft, wide, copied);
     Literal(out, "}");
     if (wide) Literal(out, "}");
   });
