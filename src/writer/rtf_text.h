@@ -60,17 +60,9 @@ struct TPut {
     if (n > 16) {
       std::memcpy(P, s, n);
     } else if (n >= 8) {
-      char head[8], tail[8];
-      std::memcpy(head, s, 8);
-      std::memcpy(tail, s + n - 8, 8);
-      std::memcpy(P, head, 8);
-      std::memcpy(P + n - 8, tail, 8);
+      PutEnds<8>(s, n);
     } else if (n >= 4) {
-      char head[4], tail[4];
-      std::memcpy(head, s, 4);
-      std::memcpy(tail, s + n - 4, 4);
-      std::memcpy(P, head, 4);
-      std::memcpy(P + n - 4, tail, 4);
+      PutEnds<4>(s, n);
     } else if (n != 0) {
       char first = s[0], middle = s[n / 2], last = s[n - 1];
       P[0] = first;
@@ -80,6 +72,16 @@ struct TPut {
     P += n;
   }
   [[gnu::always_inline]] void Number(std::int64_t value) { P = PutDecimal(P, value); }
+  // The first and the last W bytes of the n at s (W <= n <= 2W), which
+  // cover them all.
+  template <std::size_t W>
+  [[gnu::always_inline]] void PutEnds(const char *s, std::size_t n) {
+    char head[W], tail[W];
+    std::memcpy(head, s, W);
+    std::memcpy(tail, s + n - W, W);
+    std::memcpy(P, head, W);
+    std::memcpy(P + n - W, tail, W);
+  }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
 
