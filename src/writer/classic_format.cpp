@@ -3,9 +3,11 @@
 // a rectangle of height or width 0 with a white fill, a picture is a
 // rectangle filled with the picture, and text goes into the document as the
 // host gave it.
+#include "text/utf8.h"
 #include "writer/format.h"
 #include "writer/rtf_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vandrix {
@@ -80,9 +82,11 @@ template <typename Out, typename Texts>
 
 void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
-  if (CopiedAsItIs(coding)) {
-    // The host's RTF in the document's own code page: every run's text
-    // goes in as it is, and none needs \uN.
+  // The host's RTF in the document's own code page, or a UTF-8 host's text
+  // of plain ASCII alone (MeasureHostText's AsItIs): every run's text goes
+  // in as it is, and none needs \uN.
+  auto plain = [](const TTextRun &run) { return PlainAsciiLength(run.Text) == run.Text.size(); };
+  if (CopiedAsItIs(coding) || (coding.Host == Utf8 && std::all_of(box.Runs.begin(), box.Runs.end(), plain))) {
     WriteItem(doc, [&](auto &out) {
       BoxItem(out, box, false, [&](auto &to, std::size_t i) { Text(to, box.Runs[i].Text); });
     });
