@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\uc1\\u1513\\'f9\\u1500\\'ec\\u1493\\'e5\\u1501\\'ed"},
         TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\\u1587\\u1604\\u1575\\u1605",
                  "\\uc1\\u1587\\'d3\\u1604\\'e1\\u1575\\'c7\\u1605\\'e3"},
+        // The N of two digits to five on either side of 0x800, up to which
+        // "\uN" comes from a table.
+        TextCase{"UnitDigits", Utf8, 1251, true, "cd~\xC2\xA0\xCF\xA7\xCF\xA8\xDF\xBF\xE0\xA0\x80\xE2\x80\x93\xE4\xB8\x80",
+                 "\\u99\\u100\\u126\\u160\\u999\\u1000\\u2047\\u2048\\u8211\\u19968",
+                 "cd~\\uc1\\u160\\'a0\\u999?\\u1000?\\u2047?\\u2048?\\u8211\\'96\\u19968?"},
         // Past U+7FFF a code unit is negative, as the RTF format counts it.
         TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "\\u20013\\u25991",
                  "\\uc1\\u20013?\\u25991?"},

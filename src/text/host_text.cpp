@@ -25,8 +25,39 @@ constexpr std::size_t UnitLength(std::uint32_t unit) {
   return 2 + (n < 0) + DigitCount(u);
 }
 
-// Writes "\uN" for a code unit and returns its end.
+// "\uN" of each code unit below 0x800 (ASCII and the characters of two
+// UTF-8 bytes: Latin, Greek, Cyrillic and the like), its bytes and, in the
+// last one, its length.
+struct TShortUnit {
+  char Text[7];
+  std::uint8_t Length;
+};
+constexpr std::uint32_t ShortUnits = 0x800;
+constexpr std::array<TShortUnit, ShortUnits> MakeShortUnits() {
+  std::array<TShortUnit, ShortUnits> table{};
+  for (std::uint32_t u = 0; u < ShortUnits; ++u) {
+    TShortUnit &entry = table[u];
+    entry.Text[0] = '\\';
+    entry.Text[1] = 'u';
+    std::size_t digits = DigitCount(u);
+    std::uint32_t rest = u;
+    for (std::size_t i = digits; i > 0; --i, rest /= 10) entry.Text[1 + i] = static_cast<char>('0' + rest % 10);
+    entry.Length = static_cast<std::uint8_t>(2 + digits);
+  }
+  return table;
+}
+constexpr std::array<TShortUnit, ShortUnits> ShortUnitTable = MakeShortUnits();
+
+// Writes "\uN" for a code unit and returns its end. One of at least two
+// digits below 0x800 from the table, as two stores of four bytes and of
+// two, the second ending where the unit ends: no byte past it is written.
 inline char *PutUnit(char *p, std::uint32_t unit) {
+  if (unit >= 10 && unit < ShortUnits) {
+    const TShortUnit &entry = ShortUnitTable[unit];
+    std::memcpy(p, entry.Text, 4);
+    std::memcpy(p + entry.Length - 2, entry.Text + entry.Length - 2, 2);
+    return p + entry.Length;
+  }
   std::int32_t n = UnitNumber(unit);
   p[0] = '\\';
   p[1] = 'u';
