@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "\\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?"},
         TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\u120\\u-3", "x\\uc1\\u-3?"},
+        TextCase{"C1ControlAndTwoBytesCutShort", Utf8, 1251, true, "\xC3\xA9\xC2\x85x\xC3",
+                 "\\u233\\u120\\u-3", "\\uc1\\u233?x\\u-3?"},
         TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\u-3\\u121", "\\uc1\\u-3?y"},
         // 8-bit text in the document's own code page: the classic format
         // copies it; the standard format writes it as the characters, whole

@@ -51,13 +51,14 @@ constexpr std::array<TShortUnit, ShortUnits> ShortUnitTable = MakeShortUnits();
 // Writes "\uN" for a code unit and returns its end. One of at least two
 // digits below 0x800 from the table, as two stores of four bytes and of
 // two, the second ending where the unit ends: no byte past it is written.
+[[gnu::always_inline]] inline char *PutShortUnit(char *p, std::uint32_t unit) {
+  const TShortUnit &entry = ShortUnitTable[unit];
+  std::memcpy(p, entry.Text, 4);
+  std::memcpy(p + entry.Length - 2, entry.Text + entry.Length - 2, 2);
+  return p + entry.Length;
+}
 inline char *PutUnit(char *p, std::uint32_t unit) {
-  if (unit >= 10 && unit < ShortUnits) {
-    const TShortUnit &entry = ShortUnitTable[unit];
-    std::memcpy(p, entry.Text, 4);
-    std::memcpy(p + entry.Length - 2, entry.Text + entry.Length - 2, 2);
-    return p + entry.Length;
-  }
+  if (unit >= 10 && unit < ShortUnits) return PutShortUnit(p, unit);
   std::int32_t n = UnitNumber(unit);
   p[0] = '\\';
   p[1] = 'u';
@@ -74,6 +75,7 @@ struct TCounter {
   void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
   void Byte(char) { Size = AddRoom(Size, 1, Limit); }
   void Unit(std::uint32_t unit) { Size = AddRoom(Size, UnitLength(unit), Limit); }
+  void ShortUnit(std::uint32_t unit) { Size = AddRoom(Size, ShortUnitTable[unit].Length, Limit); }
   void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
 };
 
@@ -85,6 +87,7 @@ struct TPutter {
   }
   void Byte(char c) { *P++ = c; }
   void Unit(std::uint32_t unit) { P = PutUnit(P, unit); }
+  void ShortUnit(std::uint32_t unit) { P = PutShortUnit(P, unit); }
   void Hex(unsigned char byte) {
     P[0] = '\\';
     P[1] = '\'';
@@ -294,7 +297,24 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
   };
   std::size_t at = 0;
   if (host == Utf8) {
-    while (at < text.size()) character(DecodeCharacter(text, at));
+    // ASCII and the well-formed sequences of two bytes go straight from
+    // their bytes to the table's \uN (ShortUnit: at least 0x20, below
+    // 0x800); the C1 controls among the latter are dropped, as are the
+    // other control characters.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    while (at < text.size()) {
+      unsigned char lead = bytes[at];
+      if (lead >= 0x20 && lead < 0x7F) {
+        out.ShortUnit(lead);
+        ++at;
+      } else if (lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 && (bytes[at + 1] & 0xC0) == 0x80) {
+        std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+        if (c >= 0xA0) out.ShortUnit(c);
+        at += 2;
+      } else {
+        character(DecodeCharacter(text, at));
+      }
+    }
   } else {
     for (char byte : text) character(ToUnicode(host, static_cast<unsigned char>(byte)));
   }
