@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"CyrillicInUtf8", Utf8, 1251, "\xD0\x9F\xD1\x80 x", "\\u1055\\'cf\\u1088\\'f0 x"},
         ResultCase{"Emoji", Utf8, 1251, "ok \xF0\x9F\x98\x80\n", "ok \\u-10179\\'3f\\u-8704\\'3f\\line "},
         ResultCase{"SpecialCharacters", Utf8, 1251, "a\\{\xCE\xB1}", "a\\\\\\{\\u945\\'3f\\}"},
+        // Characters of two UTF-8 bytes, with their byte in the code page
+        // and without (U+07FF, the last of them); a C1 control dropped, a
+        // sequence cut short one U+FFFD.
+        ResultCase{"TwoBytes", Utf8, 1251, "\xC2\x85\xC2\xA0\xDF\xBF\xD1\x8F\xC3", "\\u160\\'a0\\u2047\\'3f\\u1103\\'ff\\u-3\\'3f"},
         ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "\\u1055\\'cf\\u1088\\'f0 {\\b x}"},
         ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "\\u1055\\'cf\\u1088\\'f0"}),
     [](const auto &info) { return std::string(info.param.what); });

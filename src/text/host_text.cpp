@@ -122,11 +122,10 @@ template <typename Out>
   state.InRun = false;
 }
 
-// \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
-// result its one byte for readers that skip it.
+// The byte after a \uN in a font name and in a shape's result, for readers
+// that skip it: `fallback`, or "?" where it is below 0.
 template <typename Out>
-[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
-  out.Unit(unit);
+[[gnu::always_inline]] inline void UnitByte(Out &out, int fallback, TTextPlace place) {
   if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
     Hex(out, static_cast<unsigned char>(fallback));
@@ -135,6 +134,14 @@ template <typename Out>
   } else {
     Literal(out, "\\'3f");  // pandoc loses the character after a literal "?"
   }
+}
+
+// \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
+// result its one byte for readers that skip it.
+template <typename Out>
+[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
+  out.Unit(unit);
+  UnitByte(out, fallback, place);
 }
 
 // A character as its UTF-16 code units, each \uN, a character past U+FFFF
@@ -231,8 +238,23 @@ template <typename Out>
 void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
   Out out = result;  // the writing end in a register, not in memory, while the text is written
   TState state{ByteTableOf(coding.Document)};
+  // In the standard format, but in a font name, a character beyond ASCII
+  // is its \uN and its byte alone (Character): one of two UTF-8 bytes goes
+  // straight from them to the table's \uN.
+  const bool bare = place != TTextPlace::FontName && coding.Standard;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
+    if (unsigned char lead = bytes[at]; bare && lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 &&
+                                        (bytes[at + 1] & 0xC0) == 0x80) {
+      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+      if (c >= 0xA0) {
+        at += 2;
+        out.ShortUnit(c);
+        UnitByte(out, ByteOf(state.Document, c), place);
+        continue;
+      }
+    }
     // A font name ends at ";": it is one of the bytes looked at one by one.
     // The short runs among other characters are taken here, a long one by
     // the scanner.
