@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         // and without (U+07FF, the last of them); a C1 control dropped, a
         // sequence cut short one U+FFFD.
         ResultCase{"TwoBytes", Utf8, 1251, "\xC2\x85\xC2\xA0\xDF\xBF\xD1\x8F\xC3", "\\u160\\'a0\\u2047\\'3f\\u1103\\'ff\\u-3\\'3f"},
+        // Characters of three UTF-8 bytes, with their byte and without, past
+        // U+7FFF too; a surrogate's three bytes and a cut sequence U+FFFD.
+        ResultCase{"ThreeBytes", Utf8, 1251, "\xE4\xB8\xAD\xE2\x80\x93\xEF\xBD\xB1\xED\xA0\x80x\xE3\x81",
+                   "\\u20013\\'3f\\u8211\\'96\\u-143\\'3f\\u-3\\'3f\\u-3\\'3f\\u-3\\'3fx\\u-3\\'3f"},
         ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "\\u1055\\'cf\\u1088\\'f0 {\\b x}"},
         ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "\\u1055\\'cf\\u1088\\'f0"}),
     [](const auto &info) { return std::string(info.param.what); });

@@ -240,7 +240,9 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
   TState state{ByteTableOf(coding.Document)};
   // In the standard format, but in a font name, a character beyond ASCII
   // is its \uN and its byte alone (Character): one of two UTF-8 bytes goes
-  // straight from them to the table's \uN.
+  // straight from them to the table's \uN, one of the three-byte sequences
+  // that DecodeCharacter takes in line (U+1000 to U+FFFF, no surrogate)
+  // straight to its \uN.
   const bool bare = place != TTextPlace::FontName && coding.Standard;
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
@@ -254,6 +256,14 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
         UnitByte(out, ByteOf(state.Document, c), place);
         continue;
       }
+    } else if (bare && lead >= 0xE1 && lead <= 0xEF && lead != 0xED && text.size() - at >= 3 &&
+               (bytes[at + 1] & 0xC0) == 0x80 && (bytes[at + 2] & 0xC0) == 0x80) {
+      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x0F) << 12 |
+                        static_cast<std::uint32_t>(bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F);
+      at += 3;
+      out.Unit(c);
+      UnitByte(out, ByteOf(state.Document, c), place);
+      continue;
     }
     // A font name ends at ";": it is one of the bytes looked at one by one.
     // The short runs among other characters are taken here, a long one by
