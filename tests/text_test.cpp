@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\uc1\\u1513\\'f9\\u1500\\'ec\\u1493\\'e5\\u1501\\'ed"},
         TextCase{"Arabic", Utf8, 1256, true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\\u1587\\u1604\\u1575\\u1605",
                  "\\uc1\\u1587\\'d3\\u1604\\'e1\\u1575\\'c7\\u1605\\'e3"},
+        // The N of two digits to five on either side of 0x800, up to which
+        // "\uN" comes from a table.
+        TextCase{"UnitDigits", Utf8, 1251, true, "cd~\xC2\xA0\xCF\xA7\xCF\xA8\xDF\xBF\xE0\xA0\x80\xE2\x80\x93\xE4\xB8\x80",
+                 "\\u99\\u100\\u126\\u160\\u999\\u1000\\u2047\\u2048\\u8211\\u19968",
+                 "cd~\\uc1\\u160\\'a0\\u999?\\u1000?\\u2047?\\u2048?\\u8211\\'96\\u19968?"},
         // Past U+7FFF a code unit is negative, as the RTF format counts it.
         TextCase{"Chinese", Utf8, 1251, true, "\xE4\xB8\xAD\xE6\x96\x87", "\\u20013\\u25991",
                  "\\uc1\\u20013?\\u25991?"},
@@ -103,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"PastU10FFFF", Utf8, 1251, true, Invalid[4], "\\u-3\\u-3\\u-3\\u-3",
                  "\\uc1\\u-3?\\u-3?\\u-3?\\u-3?"},
         TextCase{"CutShort", Utf8, 1251, true, "x" + Invalid[5], "\\u120\\u-3", "x\\uc1\\u-3?"},
+        TextCase{"C1ControlAndTwoBytesCutShort", Utf8, 1251, true, "\xC3\xA9\xC2\x85x\xC3",
+                 "\\u233\\u120\\u-3", "\\uc1\\u233?x\\u-3?"},
         TextCase{"CutShortBeforeASCII", Utf8, 1251, true, Invalid[5] + "y", "\\u-3\\u121", "\\uc1\\u-3?y"},
         // 8-bit text in the document's own code page: the classic format
         // copies it; the standard format writes it as the characters, whole
@@ -150,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"CyrillicInUtf8", Utf8, 1251, "\xD0\x9F\xD1\x80 x", "\\u1055\\'cf\\u1088\\'f0 x"},
         ResultCase{"Emoji", Utf8, 1251, "ok \xF0\x9F\x98\x80\n", "ok \\u-10179\\'3f\\u-8704\\'3f\\line "},
         ResultCase{"SpecialCharacters", Utf8, 1251, "a\\{\xCE\xB1}", "a\\\\\\{\\u945\\'3f\\}"},
+        // Characters of two UTF-8 bytes, with their byte in the code page
+        // and without (U+07FF, the last of them); a C1 control dropped, a
+        // sequence cut short one U+FFFD.
+        ResultCase{"TwoBytes", Utf8, 1251, "\xC2\x85\xC2\xA0\xDF\xBF\xD1\x8F\xC3", "\\u160\\'a0\\u2047\\'3f\\u1103\\'ff\\u-3\\'3f"},
+        // Characters of three UTF-8 bytes, with their byte and without, past
+        // U+7FFF too; a surrogate's three bytes and a cut sequence U+FFFD.
+        ResultCase{"ThreeBytes", Utf8, 1251, "\xE4\xB8\xAD\xE2\x80\x93\xEF\xBD\xB1\xED\xA0\x80x\xE3\x81",
+                   "\\u20013\\'3f\\u8211\\'96\\u-143\\'3f\\u-3\\'3f\\u-3\\'3f\\u-3\\'3fx\\u-3\\'3f"},
         ResultCase{"CodePageWithItsRtf", 1251, 1251, "\xCF\xF0 {\\b x}", "\\u1055\\'cf\\u1088\\'f0 {\\b x}"},
         ResultCase{"CodePageOnly", 1251, 1251, "\xCF\xF0", "\\u1055\\'cf\\u1088\\'f0"}),
     [](const auto &info) { return std::string(info.param.what); });

@@ -25,8 +25,40 @@ constexpr std::size_t UnitLength(std::uint32_t unit) {
   return 2 + (n < 0) + DigitCount(u);
 }
 
-// Writes "\uN" for a code unit and returns its end.
+// "\uN" of each code unit below 0x800 (ASCII and the characters of two
+// UTF-8 bytes: Latin, Greek, Cyrillic and the like), its bytes and, in the
+// last one, its length.
+struct TShortUnit {
+  char Text[7];
+  std::uint8_t Length;
+};
+constexpr std::uint32_t ShortUnits = 0x800;
+constexpr std::array<TShortUnit, ShortUnits> MakeShortUnits() {
+  std::array<TShortUnit, ShortUnits> table{};
+  for (std::uint32_t u = 0; u < ShortUnits; ++u) {
+    TShortUnit &entry = table[u];
+    entry.Text[0] = '\\';
+    entry.Text[1] = 'u';
+    std::size_t digits = DigitCount(u);
+    std::uint32_t rest = u;
+    for (std::size_t i = digits; i > 0; --i, rest /= 10) entry.Text[1 + i] = static_cast<char>('0' + rest % 10);
+    entry.Length = static_cast<std::uint8_t>(2 + digits);
+  }
+  return table;
+}
+constexpr std::array<TShortUnit, ShortUnits> ShortUnitTable = MakeShortUnits();
+
+// Writes "\uN" for a code unit and returns its end. One of at least two
+// digits below 0x800 from the table, as two stores of four bytes and of
+// two, the second ending where the unit ends: no byte past it is written.
+[[gnu::always_inline]] inline char *PutShortUnit(char *p, std::uint32_t unit) {
+  const TShortUnit &entry = ShortUnitTable[unit];
+  std::memcpy(p, entry.Text, 4);
+  std::memcpy(p + entry.Length - 2, entry.Text + entry.Length - 2, 2);
+  return p + entry.Length;
+}
 inline char *PutUnit(char *p, std::uint32_t unit) {
+  if (unit >= 10 && unit < ShortUnits) return PutShortUnit(p, unit);
   std::int32_t n = UnitNumber(unit);
   p[0] = '\\';
   p[1] = 'u';
@@ -43,6 +75,7 @@ struct TCounter {
   void Bytes(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
   void Byte(char) { Size = AddRoom(Size, 1, Limit); }
   void Unit(std::uint32_t unit) { Size = AddRoom(Size, UnitLength(unit), Limit); }
+  void ShortUnit(std::uint32_t unit) { Size = AddRoom(Size, ShortUnitTable[unit].Length, Limit); }
   void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
 };
 
@@ -54,6 +87,7 @@ struct TPutter {
   }
   void Byte(char c) { *P++ = c; }
   void Unit(std::uint32_t unit) { P = PutUnit(P, unit); }
+  void ShortUnit(std::uint32_t unit) { P = PutShortUnit(P, unit); }
   void Hex(unsigned char byte) {
     P[0] = '\\';
     P[1] = '\'';
@@ -88,11 +122,10 @@ template <typename Out>
   state.InRun = false;
 }
 
-// \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
-// result its one byte for readers that skip it.
+// The byte after a \uN in a font name and in a shape's result, for readers
+// that skip it: `fallback`, or "?" where it is below 0.
 template <typename Out>
-[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
-  out.Unit(unit);
+[[gnu::always_inline]] inline void UnitByte(Out &out, int fallback, TTextPlace place) {
   if (place == TTextPlace::BoxText || place == TTextPlace::BoxRun) return;
   if (fallback >= 0) {
     Hex(out, static_cast<unsigned char>(fallback));
@@ -101,6 +134,14 @@ template <typename Out>
   } else {
     Literal(out, "\\'3f");  // pandoc loses the character after a literal "?"
   }
+}
+
+// \uN for one UTF-16 code unit, N signed; in a font name and in a shape's
+// result its one byte for readers that skip it.
+template <typename Out>
+[[gnu::always_inline]] inline void Unit(Out &out, std::uint32_t unit, int fallback, TTextPlace place) {
+  out.Unit(unit);
+  UnitByte(out, fallback, place);
 }
 
 // A character as its UTF-16 code units, each \uN, a character past U+FFFF
@@ -197,8 +238,33 @@ template <typename Out>
 void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTextPlace place) {
   Out out = result;  // the writing end in a register, not in memory, while the text is written
   TState state{ByteTableOf(coding.Document)};
+  // In the standard format, but in a font name, a character beyond ASCII
+  // is its \uN and its byte alone (Character): one of two UTF-8 bytes goes
+  // straight from them to the table's \uN, one of the three-byte sequences
+  // that DecodeCharacter takes in line (U+1000 to U+FFFF, no surrogate)
+  // straight to its \uN.
+  const bool bare = place != TTextPlace::FontName && coding.Standard;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
+    if (unsigned char lead = bytes[at]; bare && lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 &&
+                                        (bytes[at + 1] & 0xC0) == 0x80) {
+      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+      if (c >= 0xA0) {
+        at += 2;
+        out.ShortUnit(c);
+        UnitByte(out, ByteOf(state.Document, c), place);
+        continue;
+      }
+    } else if (bare && lead >= 0xE1 && lead <= 0xEF && lead != 0xED && text.size() - at >= 3 &&
+               (bytes[at + 1] & 0xC0) == 0x80 && (bytes[at + 2] & 0xC0) == 0x80) {
+      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x0F) << 12 |
+                        static_cast<std::uint32_t>(bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F);
+      at += 3;
+      out.Unit(c);
+      UnitByte(out, ByteOf(state.Document, c), place);
+      continue;
+    }
     // A font name ends at ";": it is one of the bytes looked at one by one.
     // The short runs among other characters are taken here, a long one by
     // the scanner.
@@ -263,7 +329,24 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
   };
   std::size_t at = 0;
   if (host == Utf8) {
-    while (at < text.size()) character(DecodeCharacter(text, at));
+    // ASCII and the well-formed sequences of two bytes go straight from
+    // their bytes to the table's \uN (ShortUnit: at least 0x20, below
+    // 0x800); the C1 controls among the latter are dropped, as are the
+    // other control characters.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    while (at < text.size()) {
+      unsigned char lead = bytes[at];
+      if (lead >= 0x20 && lead < 0x7F) {
+        out.ShortUnit(lead);
+        ++at;
+      } else if (lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 && (bytes[at + 1] & 0xC0) == 0x80) {
+        std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+        if (c >= 0xA0) out.ShortUnit(c);
+        at += 2;
+      } else {
+        character(DecodeCharacter(text, at));
+      }
+    }
   } else {
     for (char byte : text) character(ToUnicode(host, static_cast<unsigned char>(byte)));
   }
