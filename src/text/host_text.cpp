@@ -247,23 +247,19 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
-    if (unsigned char lead = bytes[at]; bare && lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 &&
-                                        (bytes[at + 1] & 0xC0) == 0x80) {
-      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
-      if (c >= 0xA0) {
+    if (bare) {
+      if (std::uint32_t c = TwoByteCharacter(bytes + at, text.size() - at); c >= 0xA0) {
         at += 2;
         out.ShortUnit(c);
         UnitByte(out, ByteOf(state.Document, c), place);
         continue;
       }
-    } else if (bare && lead >= 0xE1 && lead <= 0xEF && lead != 0xED && text.size() - at >= 3 &&
-               (bytes[at + 1] & 0xC0) == 0x80 && (bytes[at + 2] & 0xC0) == 0x80) {
-      std::uint32_t c = static_cast<std::uint32_t>(lead & 0x0F) << 12 |
-                        static_cast<std::uint32_t>(bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F);
-      at += 3;
-      out.Unit(c);
-      UnitByte(out, ByteOf(state.Document, c), place);
-      continue;
+      if (std::uint32_t c = ThreeByteCharacter(bytes + at, text.size() - at)) {
+        at += 3;
+        out.Unit(c);
+        UnitByte(out, ByteOf(state.Document, c), place);
+        continue;
+      }
     }
     // A font name ends at ";": it is one of the bytes looked at one by one.
     // The short runs among other characters are taken here, a long one by
@@ -339,8 +335,7 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
       if (lead >= 0x20 && lead < 0x7F) {
         out.ShortUnit(lead);
         ++at;
-      } else if (lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 && (bytes[at + 1] & 0xC0) == 0x80) {
-        std::uint32_t c = static_cast<std::uint32_t>(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F);
+      } else if (std::uint32_t c = TwoByteCharacter(bytes + at, text.size() - at)) {
         if (c >= 0xA0) out.ShortUnit(c);
         at += 2;
       } else {

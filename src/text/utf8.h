@@ -24,10 +24,26 @@ namespace vandrix {
 // the result is U+FFFD and `at` stays where it is.
 std::uint32_t NextCharacter(std::string_view text, std::size_t &at);
 
+// The character of the well-formed sequence of two bytes at b, of which
+// `left` bytes remain in the text; 0 where none stands there.
+inline std::uint32_t TwoByteCharacter(const unsigned char *b, std::size_t left) {
+  if (left < 2 || b[0] < 0xC2 || b[0] > 0xDF || (b[1] & 0xC0) != 0x80) return 0;
+  return static_cast<std::uint32_t>(b[0] & 0x1F) << 6 | (b[1] & 0x3F);
+}
+
+// The same for a sequence of three bytes that needs no narrower range for
+// its second byte (lead bytes E1-EC and EE-EF: U+1000 to U+FFFF, no
+// surrogate).
+inline std::uint32_t ThreeByteCharacter(const unsigned char *b, std::size_t left) {
+  if (left < 3 || b[0] < 0xE1 || b[0] > 0xEF || b[0] == 0xED || (b[1] & 0xC0) != 0x80 || (b[2] & 0xC0) != 0x80) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(b[0] & 0x0F) << 12 | static_cast<std::uint32_t>(b[1] & 0x3F) << 6 | (b[2] & 0x3F);
+}
+
 // NextCharacter with the characters of most texts decoded in line: ASCII,
-// and the well-formed sequences of two bytes and of three that need no
-// narrower range for their second byte (lead bytes E1-EC and EE-EF); the
-// rest, and the end of the text, as NextCharacter gives them.
+// and the sequences of two bytes and of three above; the rest, and the end
+// of the text, as NextCharacter gives them.
 inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
   if (at < text.size()) {
     const auto *b = reinterpret_cast<const unsigned char *>(text.data()) + at;
@@ -36,14 +52,13 @@ inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
       ++at;
       return b[0];
     }
-    if (left >= 2 && b[0] >= 0xC2 && b[0] <= 0xDF && (b[1] & 0xC0) == 0x80) {
+    if (std::uint32_t c = TwoByteCharacter(b, left)) {
       at += 2;
-      return static_cast<std::uint32_t>(b[0] & 0x1F) << 6 | (b[1] & 0x3F);
+      return c;
     }
-    if (left >= 3 && b[0] >= 0xE1 && b[0] <= 0xEF && b[0] != 0xED && (b[1] & 0xC0) == 0x80 && (b[2] & 0xC0) == 0x80) {
+    if (std::uint32_t c = ThreeByteCharacter(b, left)) {
       at += 3;
-      return static_cast<std::uint32_t>(b[0] & 0x0F) << 12 | static_cast<std::uint32_t>(b[1] & 0x3F) << 6 |
-             (b[2] & 0x3F);
+      return c;
     }
   }
   return NextCharacter(text, at);
