@@ -264,5 +264,46 @@ TEST_F(Encoding, FontNamesMatchByTheirCharacters) {
   }
 }
 
+// The one scan of a box's run tells what the checks one by one tell, and
+// measures the text as MeasureHostText does, for texts whose byte from 0x80
+// up, or whose byte that RTF writes otherwise, stands anywhere in them (at
+// each length up to past 32 bytes, where the scan reads words that overlap),
+// in every coding.
+TEST(RunScan, TellsWhatEachCheckTells) {
+  std::vector<std::string> texts = {"", "a", "\\x", "{}", "x\n", "\\'e9", "\xE9", "\xD0\x96", "\xE4\xB8\xAD",
+                                    "\xF0\x9F\x98\x80", "\xD7\x90 a", "12 \xD8\xA7", "\\b bold", "\x80"};
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; at += 3) {
+      for (char odd : {'\x80', '\xC3', '\\', '{', '\n', '\x7F'}) {
+        std::string text(length, 'a');
+        text[at] = odd;
+        texts.push_back(text);
+      }
+    }
+    texts.push_back(std::string(length, 'a'));
+  }
+  texts.push_back(std::string(300, '\xC3'));  // past BoundedText: counted
+  const TTextCoding codings[] = {{Utf8, 1251, false}, {Utf8, 1252, true},  {1251, 1251, false},
+                                 {1251, 1251, true},  {1252, 1251, false}, {1255, 1255, true}};
+  for (const TTextCoding &coding : codings) {
+    for (const std::string &text : texts) {
+      SCOPED_TRACE(testing::Message() << coding.Host << "/" << coding.Document << "/" << coding.Standard << " "
+                                      << ::testing::PrintToString(text));
+      TRunScan scan = ScanRunText(text, coding, true);
+      EXPECT_EQ(scan.Wide, HasWideCharacters(text, coding));
+      EXPECT_EQ(scan.Units, NeedsUnits(text, coding));
+      EXPECT_EQ(scan.Direction, FirstStrongDirection(text, coding.Host));
+      EXPECT_EQ(ScanRunText(text, coding, false).Direction, TDirection::None) << "not asked";
+      for (TTextPlace place : {TTextPlace::BoxText, TTextPlace::BoxRun, TTextPlace::ResultText}) {
+        TMeasuredText measured = MeasureRunText(text, coding, place, scan);
+        TMeasuredText expected = MeasureHostText(text, coding, place);
+        EXPECT_EQ(measured.AsItIs, expected.AsItIs) << static_cast<int>(place);
+        EXPECT_EQ(measured.Room, expected.Room) << static_cast<int>(place);
+        EXPECT_EQ(measured.Place, place);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vandrix::test

@@ -520,6 +520,50 @@ std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encodi
   return target;
 }
 
+namespace {
+
+// The room of a measured text whose AsItIs is known (MeasureHostText).
+void MeasureRoom(TMeasuredText &measured, std::uint64_t limit) {
+  std::string_view text = measured.Text;
+  if (measured.AsItIs) {
+    measured.Room = AddRoom(0, text.size(), limit);
+  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
+             text.size() <= BoundedText && bound <= limit) {
+    measured.Room = bound;
+  } else {
+    TCounter counter{limit};
+    HostText(counter, text, measured.Coding, measured.Place);
+    measured.Room = counter.Size;
+  }
+}
+
+// Whether a byte of the text is from 0x80 up. A text of up to 32 bytes, as
+// most of a box's are, is read as four words that may overlap, in no loop
+// whose end depends on where such a byte stands.
+bool HasHighByte(std::string_view text) {
+  const char *s = text.data();
+  std::size_t n = text.size();
+  auto load8 = [](const char *p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  };
+  std::uint64_t seen = 0;
+  if (n >= 16) {
+    const char *tail = s + n - 16;
+    for (; s < tail; s += 16) seen |= load8(s) | load8(s + 8);
+    seen |= load8(tail) | load8(tail + 8);
+  } else if (n >= 8) {
+    seen = load8(s) | load8(s + n - 8);
+  } else if (n != 0) {
+    seen = static_cast<unsigned char>(s[0]);
+    for (std::size_t i = 1; i < n; ++i) seen |= static_cast<unsigned char>(s[i]);
+  }
+  return (seen & 0x8080808080808080u) != 0;
+}
+
+}  // namespace
+
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit) {
   TMeasuredText measured{text, coding, place};
@@ -531,16 +575,35 @@ TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, 
   } else {
     measured.AsItIs = (coding.Host == coding.Document && !coding.Standard) || SevenBitLength(text) == text.size();
   }
-  if (measured.AsItIs) {
-    measured.Room = AddRoom(0, text.size(), limit);
-  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
-             text.size() <= BoundedText && bound <= limit) {
-    measured.Room = bound;
+  MeasureRoom(measured, limit);
+  return measured;
+}
+
+// In UTF-8 a text of ASCII alone goes in as it is where it has none of the
+// bytes written otherwise; in a code page, where it has no byte from 0x80
+// up, or where the classic format copies the document's own code page.
+TRunScan ScanRunText(std::string_view text, const TTextCoding &coding, bool direction) {
+  TRunScan scan;
+  if (CopiedAsItIs(coding)) {
+    scan.AsItIs = true;
   } else {
-    TCounter counter{limit};
-    HostText(counter, text, coding, place);
-    measured.Room = counter.Size;
+    scan.Wide = HasHighByte(text);
+    if (coding.Host == Utf8) {
+      scan.Units = scan.Wide;
+      scan.AsItIs = !scan.Wide && PlainAsciiLength(text) == text.size();
+    } else {
+      scan.Units = scan.Wide && UnitsAllowed(text, coding.Host);
+      scan.AsItIs = !scan.Wide;
+    }
   }
+  if (direction) scan.Direction = FirstStrongDirection(text, coding.Host);
+  return scan;
+}
+
+TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, TTextPlace place, const TRunScan &scan) {
+  TMeasuredText measured{text, coding, place};
+  measured.AsItIs = place == TTextPlace::BoxRun ? text.empty() : scan.AsItIs;
+  MeasureRoom(measured, MaxRoom);
   return measured;
 }
 

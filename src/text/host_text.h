@@ -132,6 +132,24 @@ struct TMeasuredText {
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit = MaxRoom);
 
+// What one pass over a run of a box tells of its text: whether it has
+// characters written as \uN (HasWideCharacters), whether its box goes whole
+// as \uN for it (NeedsUnits), whether it goes in byte for byte as a box's
+// text and in a shape's result (MeasureHostText's AsItIs there), and, where
+// asked, the direction of its first strong character (FirstStrongDirection).
+struct TRunScan {
+  bool Wide = false;
+  bool Units = false;
+  bool AsItIs = false;
+  TDirection Direction = TDirection::None;
+};
+TRunScan ScanRunText(std::string_view text, const TTextCoding &coding, bool direction);
+
+// MeasureHostText of a run's text for a box's text (BoxText, BoxRun) or a
+// shape's result (ResultText), from its scan: the text is not read again
+// unless it is longer than BoundedText.
+TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, TTextPlace place, const TRunScan &scan);
+
 // Writes the measured text and returns the end of what it wrote, at most
 // Room bytes on (exactly Room where the room was counted).
 char *PutHostText(char *p, const TMeasuredText &text);

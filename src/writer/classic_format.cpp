@@ -7,7 +7,6 @@
 #include "writer/format.h"
 #include "writer/rtf_text.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace vandrix {
@@ -83,25 +82,34 @@ template <typename Out, typename Texts>
 void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
   // The host's RTF in the document's own code page, or a UTF-8 host's text
-  // of plain ASCII alone (MeasureHostText's AsItIs): every run's text goes
-  // in as it is, and none needs \uN.
-  auto plain = [](const TTextRun &run) { return PlainAsciiLength(run.Text) == run.Text.size(); };
-  if (CopiedAsItIs(coding) || (coding.Host == Utf8 && std::all_of(box.Runs.begin(), box.Runs.end(), plain))) {
+  // of plain ASCII alone (the scan's AsItIs): every run's text goes in as
+  // it is, and none needs \uN. The box's own text is scanned in place, the
+  // runs after it (none in most boxes) in a vector.
+  bool copied = CopiedAsItIs(coding), units = false, plain = copied || coding.Host == Utf8;
+  TRunScan first;
+  std::vector<TRunScan> scans;
+  if (!copied && box.Runs.size() > 1) scans.resize(box.Runs.size() - 1);
+  for (std::size_t i = 0; i < box.Runs.size() && !copied; ++i) {
+    TRunScan &scan = i == 0 ? first : scans[i - 1];
+    scan = ScanRunText(box.Runs[i].Text, coding, false);
+    units = units || scan.Units;
+    plain = plain && scan.AsItIs;
+  }
+  if (plain) {
     WriteItem(doc, [&](auto &out) {
       BoxItem(out, box, false, [&](auto &to, std::size_t i) { Text(to, box.Runs[i].Text); });
     });
     return;
   }
-  bool units = false;
-  for (const TTextRun &run : box.Runs) units = units || NeedsUnits(run.Text, coding);
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
-  // The box's own text, and the runs after it (none in most boxes).
-  TMeasuredText first;
-  if (!box.Runs.empty()) first = MeasureHostText(box.Runs[0].Text, coding, place);
+  TMeasuredText firstText;
+  if (!box.Runs.empty()) firstText = MeasureRunText(box.Runs[0].Text, coding, place, first);
   std::vector<TMeasuredText> texts;
-  for (std::size_t i = 1; i < box.Runs.size(); ++i) texts.push_back(MeasureHostText(box.Runs[i].Text, coding, place));
+  for (std::size_t i = 1; i < box.Runs.size(); ++i) {
+    texts.push_back(MeasureRunText(box.Runs[i].Text, coding, place, scans[i - 1]));
+  }
   WriteItem(doc, [&](auto &out) {
-    BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(i == 0 ? first : texts[i - 1]); });
+    BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(i == 0 ? firstText : texts[i - 1]); });
   });
 }
 

@@ -121,8 +121,8 @@ template <typename Out>
 // and for the shape's result, and whether it reads right to left.
 struct TRunText {
   TMeasuredText Shape, Result;
-  TDirection Direction = TDirection::None;  // of its first strong character
-  bool RightToLeft = false;                 // that, or the paragraph's
+  TRunScan Scan;             // its direction that of its first strong character
+  bool RightToLeft = false;  // that, or the paragraph's
 };
 
 // The runs' texts, the first in place and those after it (none in most
@@ -246,21 +246,21 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   TRunTexts texts;
   if (box.Runs.size() > 1) texts.More.resize(box.Runs.size() - 1);
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
-    const std::string &run = box.Runs[i].Text;
-    units = units || NeedsUnits(run, coding);
-    wide = wide || HasWideCharacters(run, coding);
-    texts[i].Direction = FirstStrongDirection(run, coding.Host);
-    if (paragraph == TDirection::None) paragraph = texts[i].Direction;
+    TRunScan &scan = texts[i].Scan;
+    scan = ScanRunText(box.Runs[i].Text, coding, true);
+    units = units || scan.Units;
+    wide = wide || scan.Wide;
+    if (paragraph == TDirection::None) paragraph = scan.Direction;
   }
   bool paragraphRightToLeft = paragraph == TDirection::RightToLeft;
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     TRunText &text = texts[i];
     const std::string &run = box.Runs[i].Text;
-    text.RightToLeft =
-        text.Direction == TDirection::None ? paragraphRightToLeft : text.Direction == TDirection::RightToLeft;
-    text.Shape = MeasureHostText(run, coding, place);
-    text.Result = MeasureHostText(run, coding, TTextPlace::ResultText);
+    TDirection direction = text.Scan.Direction;
+    text.RightToLeft = direction == TDirection::None ? paragraphRightToLeft : direction == TDirection::RightToLeft;
+    text.Shape = MeasureRunText(run, coding, place, text.Scan);
+    text.Result = MeasureRunText(run, coding, TTextPlace::ResultText, text.Scan);
   }
   TShapeStart start = NextShape(doc);
   WriteItem(doc, [&](auto &out) {
