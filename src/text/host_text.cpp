@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "text/code_pages.h"
@@ -67,6 +68,44 @@ inline char *PutUnit(char *p, std::uint32_t unit) {
   return PutUnsigned(p, static_cast<std::uint32_t>(n < 0 ? -n : n));
 }
 
+// The same in a bounded room (TMeasuredText::Bounded), as one store of
+// eight bytes, of which the unit's own count. Below 0x800 the table's
+// entry, whole.
+[[gnu::always_inline]] inline char *PutShortUnitWhole(char *p, std::uint32_t unit) {
+  const TShortUnit &entry = ShortUnitTable[unit];
+  std::memcpy(p, &entry, sizeof entry);
+  return p + entry.Length;
+}
+// From 0x800 to 0xFFFF, N has four digits or five, or is below 0 from
+// 0x8000 up (one to five digits after "-"): all five digits are made, the
+// leading zeros shifted out, and "\u", the sign and the digits go as one
+// word, least significant byte first.
+[[gnu::always_inline]] inline char *PutWideUnitWhole(char *p, std::uint32_t unit) {
+  std::uint32_t negative = unit >> 15;
+  std::uint32_t u = negative != 0 ? 0x10000 - unit : unit;
+  std::uint32_t digits = 1 + (u >= 10) + (u >= 100) + (u >= 1000) + (u >= 10000);
+  std::uint32_t low = u % 10000;
+  std::uint16_t high, last;
+  std::memcpy(&high, DigitPairs + 2 * (low / 100), 2);
+  std::memcpy(&last, DigitPairs + 2 * (low % 100), 2);
+  std::uint64_t five = ('0' + u / 10000) | std::uint64_t{high} << 8 | std::uint64_t{last} << 24;
+  five >>= 8 * (5 - digits);
+  std::uint64_t word = ('\\' | 'u' << 8 | ('-' << 16) * negative) | five << (16 + 8 * negative);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(p, &word, 8);
+  return p + 2 + negative + digits;
+}
+[[gnu::always_inline]] inline char *PutUnitWhole(char *p, std::uint32_t unit) {
+  return unit < ShortUnits ? PutShortUnitWhole(p, unit) : PutWideUnitWhole(p, unit);
+}
+
+// "\'hh" of each byte.
+constexpr std::array<std::array<char, 4>, 256> HexTexts = [] {
+  std::array<std::array<char, 4>, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) table[b] = {'\\', '\'', HexDigits[b >> 4], HexDigits[b & 15]};
+  return table;
+}();
+
 // The two ends of one set of rules: one counts what the other writes, up
 // to its limit.
 struct TCounter {
@@ -79,6 +118,8 @@ struct TCounter {
   void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
 };
 
+// Whole: in a bounded room, each \uN stored as one word.
+template <bool Whole>
 struct TPutter {
   char *P;
   void Bytes(const char *bytes, std::size_t n) {
@@ -86,13 +127,10 @@ struct TPutter {
     P += n;
   }
   void Byte(char c) { *P++ = c; }
-  void Unit(std::uint32_t unit) { P = PutUnit(P, unit); }
-  void ShortUnit(std::uint32_t unit) { P = PutShortUnit(P, unit); }
+  void Unit(std::uint32_t unit) { P = Whole ? PutUnitWhole(P, unit) : PutUnit(P, unit); }
+  void ShortUnit(std::uint32_t unit) { P = Whole ? PutShortUnitWhole(P, unit) : PutShortUnit(P, unit); }
   void Hex(unsigned char byte) {
-    P[0] = '\\';
-    P[1] = '\'';
-    P[2] = HexDigits[byte >> 4];
-    P[3] = HexDigits[byte & 15];
+    std::memcpy(P, HexTexts[byte].data(), 4);
     P += 4;
   }
 };
@@ -260,13 +298,18 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
         UnitByte(out, ByteOf(state.Document, c), place);
         continue;
       }
+      if (std::uint32_t c = FourByteCharacter(bytes + at, text.size() - at)) {
+        at += 4;
+        Units(out, c, state.Document, place);
+        continue;
+      }
     }
     // A font name ends at ";": it is one of the bytes looked at one by one.
     // The short runs among other characters are taken here, a long one by
     // the scanner.
     std::size_t run = 0;
     if (place != TTextPlace::FontName) {
-      while (run < 16 && at + run < text.size() && IsPlainByte(static_cast<unsigned char>(text[at + run]))) ++run;
+      while (run < 16 && at + run < text.size() && PlainBytes[bytes[at + run]]) ++run;
       if (run == 16) run = PlainAsciiLength(text.substr(at));
     }
     if (run != 0) {
@@ -325,21 +368,28 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
   };
   std::size_t at = 0;
   if (host == Utf8) {
-    // ASCII and the well-formed sequences of two bytes go straight from
-    // their bytes to the table's \uN (ShortUnit: at least 0x20, below
-    // 0x800); the C1 controls among the latter are dropped, as are the
-    // other control characters.
+    // ASCII and the well-formed sequences of two, three and four bytes go
+    // straight from their bytes to their \uN (ShortUnit: at least 0x20,
+    // below 0x800); the C1 controls among the two-byte ones are dropped, as
+    // are the other control characters.
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     while (at < text.size()) {
       unsigned char lead = bytes[at];
+      std::size_t left = text.size() - at;
       if (lead >= 0x20 && lead < 0x7F) {
         out.ShortUnit(lead);
         ++at;
-      } else if (std::uint32_t c = TwoByteCharacter(bytes + at, text.size() - at)) {
+      } else if (std::uint32_t c = TwoByteCharacter(bytes + at, left)) {
         if (c >= 0xA0) out.ShortUnit(c);
         at += 2;
+      } else if (std::uint32_t wide = ThreeByteCharacter(bytes + at, left)) {
+        out.Unit(wide);
+        at += 3;
+      } else if (std::uint32_t far = FourByteCharacter(bytes + at, left)) {
+        Units(out, far, TByteTable{}, TTextPlace::BoxText);
+        at += 4;
       } else {
-        character(DecodeCharacter(text, at));
+        character(NextCharacter(text, at));
       }
     }
   } else {
@@ -530,6 +580,7 @@ void MeasureRoom(TMeasuredText &measured, std::uint64_t limit) {
   } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
              text.size() <= BoundedText && bound <= limit) {
     measured.Room = bound;
+    measured.Bounded = true;
   } else {
     TCounter counter{limit};
     HostText(counter, text, measured.Coding, measured.Place);
@@ -612,7 +663,12 @@ char *PutHostText(char *p, const TMeasuredText &text) {
     if (!text.Text.empty()) std::memcpy(p, text.Text.data(), text.Text.size());
     return p + text.Text.size();
   }
-  TPutter putter{p};
+  if (text.Bounded) {
+    TPutter<true> putter{p};
+    HostText(putter, text.Text, text.Coding, text.Place);
+    return putter.P;
+  }
+  TPutter<false> putter{p};
   HostText(putter, text.Text, text.Coding, text.Place);
   return putter.P;
 }

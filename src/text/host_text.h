@@ -121,12 +121,19 @@ std::string TextCharacters(std::string_view text, std::uint16_t encoding);
 inline constexpr std::uint64_t RoomPerByte = 18, RoomPerText = 8;
 inline constexpr std::size_t BoundedText = 256;
 
+//
+// A bounded room is at least RoomPerText bytes more than what is written
+// in it: 18 bytes for one byte of text stand only in a shape's result,
+// which says no "\uc0 " or "\uc1" once. So the text's \uN are stored there
+// as whole words of eight bytes, of which only their own count; the bytes
+// after them are written over by the next piece, or left in the room.
 struct TMeasuredText {
   std::string_view Text;
   TTextCoding Coding;
   TTextPlace Place = TTextPlace::BoxText;
   std::uint64_t Room = 0;
   bool AsItIs = false;
+  bool Bounded = false;  // Room is the bound, not the count
 };
 
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,

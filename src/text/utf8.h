@@ -2,6 +2,7 @@
 // run that the writer can copy into the document as it is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,6 +42,17 @@ inline std::uint32_t ThreeByteCharacter(const unsigned char *b, std::size_t left
   return static_cast<std::uint32_t>(b[0] & 0x0F) << 12 | static_cast<std::uint32_t>(b[1] & 0x3F) << 6 | (b[2] & 0x3F);
 }
 
+// The same for a sequence of four bytes: F0 90-BF, F1-F3 80-BF, F4 80-8F
+// (U+10000 to U+10FFFF), then two continuation bytes.
+inline std::uint32_t FourByteCharacter(const unsigned char *b, std::size_t left) {
+  if (left < 4 || b[0] < 0xF0 || b[0] > 0xF4 || (b[1] & 0xC0) != 0x80 || (b[2] & 0xC0) != 0x80 ||
+      (b[3] & 0xC0) != 0x80 || (b[0] == 0xF0 && b[1] < 0x90) || (b[0] == 0xF4 && b[1] > 0x8F)) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(b[0] & 0x07) << 18 | static_cast<std::uint32_t>(b[1] & 0x3F) << 12 |
+         static_cast<std::uint32_t>(b[2] & 0x3F) << 6 | (b[3] & 0x3F);
+}
+
 // NextCharacter with the characters of most texts decoded in line: ASCII,
 // and the sequences of two bytes and of three above; the rest, and the end
 // of the text, as NextCharacter gives them.
@@ -68,6 +80,11 @@ inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
 constexpr bool IsPlainByte(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '{' && byte != '}';
 }
+inline constexpr auto PlainBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) table[b] = IsPlainByte(static_cast<unsigned char>(b));
+  return table;
+}();
 
 // Writes `character` (at most U+10FFFF, no surrogate) as UTF-8 to `bytes`
 // and returns how many it took, 1 to 4.
