@@ -3,6 +3,7 @@
 // from a table; a number past 32 bits, or below 0, by a path of its own.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,23 @@ constexpr std::size_t DigitCount(std::uint64_t u) {
     return PutUnsigned(p, static_cast<std::uint32_t>(-value));
   }
   return std::to_chars(p, p + 20, value).ptr;
+}
+
+// The decimal of `value`, below 100000, at p as one store of eight bytes,
+// of which its digits count: all five are made and the leading zeros
+// shifted out, least significant byte first. The room must hold eight
+// bytes from p.
+[[gnu::always_inline]] inline char *PutUpToFiveWhole(char *p, std::uint32_t value) {
+  std::uint32_t digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000);
+  std::uint32_t low = value % 10000;
+  std::uint16_t high, last;
+  std::memcpy(&high, DigitPairs + 2 * (low / 100), 2);
+  std::memcpy(&last, DigitPairs + 2 * (low % 100), 2);
+  std::uint64_t word = ('0' + value / 10000) | std::uint64_t{high} << 8 | std::uint64_t{last} << 24;
+  word >>= 8 * (5 - digits);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(p, &word, 8);
+  return p + digits;
 }
 
 // Writes the decimal of `value`, "-" before it below 0, at p and returns

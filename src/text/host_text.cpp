@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "text/code_pages.h"
@@ -77,23 +76,12 @@ inline char *PutUnit(char *p, std::uint32_t unit) {
   return p + entry.Length;
 }
 // From 0x800 to 0xFFFF, N has four digits or five, or is below 0 from
-// 0x8000 up (one to five digits after "-"): all five digits are made, the
-// leading zeros shifted out, and "\u", the sign and the digits go as one
-// word, least significant byte first.
+// 0x8000 up: "\u-" is written, its "-" written over where N is not below 0,
+// and the digits as one word.
 [[gnu::always_inline]] inline char *PutWideUnitWhole(char *p, std::uint32_t unit) {
   std::uint32_t negative = unit >> 15;
-  std::uint32_t u = negative != 0 ? 0x10000 - unit : unit;
-  std::uint32_t digits = 1 + (u >= 10) + (u >= 100) + (u >= 1000) + (u >= 10000);
-  std::uint32_t low = u % 10000;
-  std::uint16_t high, last;
-  std::memcpy(&high, DigitPairs + 2 * (low / 100), 2);
-  std::memcpy(&last, DigitPairs + 2 * (low % 100), 2);
-  std::uint64_t five = ('0' + u / 10000) | std::uint64_t{high} << 8 | std::uint64_t{last} << 24;
-  five >>= 8 * (5 - digits);
-  std::uint64_t word = ('\\' | 'u' << 8 | ('-' << 16) * negative) | five << (16 + 8 * negative);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  std::memcpy(p, &word, 8);
-  return p + 2 + negative + digits;
+  std::memcpy(p, "\\u-", 3);
+  return PutUpToFiveWhole(p + 2 + negative, negative != 0 ? 0x10000 - unit : unit);
 }
 [[gnu::always_inline]] inline char *PutUnitWhole(char *p, std::uint32_t unit) {
   return unit < ShortUnits ? PutShortUnitWhole(p, unit) : PutWideUnitWhole(p, unit);
@@ -318,7 +306,9 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
       at += run;
       continue;
     }
-    std::uint32_t c = DecodeCharacter(text, at);
+    std::size_t next = at;  // taken by reference, so not `at`: that stays in a register
+    std::uint32_t c = DecodeCharacter(text, next);
+    at = next;
     if (c >= 0xA0) {
       Character(out, c, coding, place, state);
       continue;
@@ -366,30 +356,34 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
       Literal(out, "\\tab ");
     }  // other control characters are dropped
   };
-  std::size_t at = 0;
   if (host == Utf8) {
     // ASCII and the well-formed sequences of two, three and four bytes go
     // straight from their bytes to their \uN (ShortUnit: at least 0x20,
     // below 0x800); the C1 controls among the two-byte ones are dropped, as
     // are the other control characters.
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    while (at < text.size()) {
-      unsigned char lead = bytes[at];
-      std::size_t left = text.size() - at;
+    // The bytes are walked by a pointer of their own, which only the rest
+    // takes out of a register (NextCharacter).
+    const auto *start = reinterpret_cast<const unsigned char *>(text.data());
+    const unsigned char *b = start, *end = start + text.size();
+    while (b < end) {
+      unsigned char lead = *b;
+      auto left = static_cast<std::size_t>(end - b);
       if (lead >= 0x20 && lead < 0x7F) {
         out.ShortUnit(lead);
-        ++at;
-      } else if (std::uint32_t c = TwoByteCharacter(bytes + at, left)) {
+        ++b;
+      } else if (std::uint32_t c = TwoByteCharacter(b, left)) {
         if (c >= 0xA0) out.ShortUnit(c);
-        at += 2;
-      } else if (std::uint32_t wide = ThreeByteCharacter(bytes + at, left)) {
+        b += 2;
+      } else if (std::uint32_t wide = ThreeByteCharacter(b, left)) {
         out.Unit(wide);
-        at += 3;
-      } else if (std::uint32_t far = FourByteCharacter(bytes + at, left)) {
+        b += 3;
+      } else if (std::uint32_t far = FourByteCharacter(b, left)) {
         Units(out, far, TByteTable{}, TTextPlace::BoxText);
-        at += 4;
+        b += 4;
       } else {
-        character(NextCharacter(text, at));
+        std::size_t next = static_cast<std::size_t>(b - start);
+        character(NextCharacter(text, next));
+        b = start + next;
       }
     }
   } else {
