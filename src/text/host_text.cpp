@@ -6,6 +6,7 @@
 
 #include "text/code_pages.h"
 #include "text/decimal.h"
+#include "text/short_copy.h"
 #include "text/utf8.h"
 
 namespace vandrix {
@@ -104,6 +105,7 @@ struct TCounter {
   void Unit(std::uint32_t unit) { Size = AddRoom(Size, UnitLength(unit), Limit); }
   void ShortUnit(std::uint32_t unit) { Size = AddRoom(Size, ShortUnitTable[unit].Length, Limit); }
   void Hex(unsigned char) { Size = AddRoom(Size, 4, Limit); }
+  void Run(const char *, std::size_t n) { Size = AddRoom(Size, n, Limit); }
 };
 
 // Whole: in a bounded room, each \uN stored as one word.
@@ -121,6 +123,8 @@ struct TPutter {
     std::memcpy(P, HexTexts[byte].data(), 4);
     P += 4;
   }
+  // A run of the text's own bytes (short_copy.h).
+  void Run(const char *bytes, std::size_t n) { P = CopyShort(P, bytes, n); }
 };
 
 template <typename Out, std::size_t N>
@@ -240,7 +244,7 @@ void CodePageText(Out &result, std::string_view text, const TTextCoding &coding,
     std::size_t run = SevenBitLength(text.substr(at));
     if (run != 0) {
       EndRun(out, state);
-      out.Bytes(text.data() + at, run);
+      out.Run(text.data() + at, run);
       at += run;
       continue;
     }
@@ -297,12 +301,15 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
     // the scanner.
     std::size_t run = 0;
     if (place != TTextPlace::FontName) {
-      while (run < 16 && at + run < text.size() && PlainBytes[bytes[at + run]]) ++run;
+      std::size_t stop = std::min(text.size(), at + 16);
+      std::size_t i = at;
+      while (i < stop && PlainBytes[bytes[i]]) ++i;
+      run = i - at;
       if (run == 16) run = PlainAsciiLength(text.substr(at));
     }
     if (run != 0) {
       EndRun(out, state);
-      out.Bytes(text.data() + at, run);
+      out.Run(text.data() + at, run);
       at += run;
       continue;
     }
@@ -654,8 +661,7 @@ TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, T
 
 char *PutHostText(char *p, const TMeasuredText &text) {
   if (text.AsItIs) {
-    if (!text.Text.empty()) std::memcpy(p, text.Text.data(), text.Text.size());
-    return p + text.Text.size();
+    return CopyShort(p, text.Text.data(), text.Text.size());
   }
   if (text.Bounded) {
     TPutter<true> putter{p};

@@ -27,6 +27,7 @@
 #include "model/item_list.h"
 #include "text/decimal.h"
 #include "text/host_text.h"
+#include "text/short_copy.h"
 
 namespace vandrix {
 
@@ -53,35 +54,9 @@ struct TPut {
     P += n;
   }
   // A text of up to 16 bytes, as most of a box's are, is copied in two
-  // words that may overlap, both read before either is written.
-  void Text(std::string_view text) {
-    const char *s = text.data();
-    std::size_t n = text.size();
-    if (n > 16) {
-      std::memcpy(P, s, n);
-    } else if (n >= 8) {
-      PutEnds<8>(s, n);
-    } else if (n >= 4) {
-      PutEnds<4>(s, n);
-    } else if (n != 0) {
-      char first = s[0], middle = s[n / 2], last = s[n - 1];
-      P[0] = first;
-      P[n / 2] = middle;
-      P[n - 1] = last;
-    }
-    P += n;
-  }
+  // words that may overlap (short_copy.h).
+  void Text(std::string_view text) { P = CopyShort(P, text.data(), text.size()); }
   [[gnu::always_inline]] void Number(std::int64_t value) { P = PutDecimal(P, value); }
-  // The first and the last W bytes of the n at s (W <= n <= 2W), which
-  // cover them all.
-  template <std::size_t W>
-  [[gnu::always_inline]] void PutEnds(const char *s, std::size_t n) {
-    char head[W], tail[W];
-    std::memcpy(head, s, W);
-    std::memcpy(tail, s + n - W, W);
-    std::memcpy(P, head, W);
-    std::memcpy(P + n - W, tail, W);
-  }
   void Host(const TMeasuredText &text) { P = PutHostText(P, text); }
 };
 
