@@ -96,8 +96,10 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     plain = plain && scan.AsItIs;
   }
   if (plain) {
-    WriteItem(doc, [&](auto &out) {
+    WriteItem(doc, [&](auto &result) {
+      auto out = result;  // the writing end in a register, not in memory, while the box is written
       BoxItem(out, box, false, [&](auto &to, std::size_t i) { Text(to, box.Runs[i].Text); });
+      result = out;
     });
     return;
   }
@@ -108,8 +110,10 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   for (std::size_t i = 1; i < box.Runs.size(); ++i) {
     texts.push_back(MeasureRunText(box.Runs[i].Text, coding, place, scans[i - 1]));
   }
-  WriteItem(doc, [&](auto &out) {
+  WriteItem(doc, [&](auto &result) {
+    auto out = result;
     BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(i == 0 ? firstText : texts[i - 1]); });
+    result = out;
   });
 }
 

@@ -74,7 +74,7 @@ TShapeStart NextShape(TDocument &doc) {
 }
 
 template <typename Out>
-constexpr void Start(Out &out, const TShapeStart &start, const TEdges &e) {
+[[gnu::always_inline]] inline void Start(Out &out, const TShapeStart &start, const TEdges &e) {
   ShapeStart(out, e.Left + start.X, e.Top + start.Y, e.Right + start.X, e.Bottom + start.Y);
   if (start.FromPage) {
     Literal(out, PageAnchor);
@@ -185,7 +185,7 @@ template <typename Out>
 // character is, then the alignment, which the RTF format takes as absolute
 // (\qr is at the right whatever the direction).
 template <typename Out>
-void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
+[[gnu::always_inline]] inline void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
   if (rightToLeft) Literal(out, "\\rtlpar");
   if (box.Alignment == 1) Literal(out, "\\qr");
   if (box.Alignment == 2) Literal(out, "\\qc");
@@ -201,8 +201,8 @@ void Paragraph(Out &out, const TTextBox &box, bool rightToLeft) {
 // moving the indexes of the host's later colours, and no reader that shows
 // the result paints a paragraph's background.
 template <typename Out>
-void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TRunTexts &texts, bool paragraphRightToLeft,
-              bool wide, TCopied &copied) {
+[[gnu::always_inline]] inline void Fallback(Out &out, const TDocument &doc, const TTextBox &box, const TRunTexts &texts,
+                                            bool paragraphRightToLeft, bool wide, TCopied &copied) {
   const TEdges &e = box.Edges;
   std::int64_t x = e.Left, y = e.Top;
   Literal(out, "{\\shprslt\\pard\\plain");
@@ -263,7 +263,8 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     text.Result = MeasureRunText(run, coding, TTextPlace::ResultText, text.Scan);
   }
   TShapeStart start = NextShape(doc);
-  WriteItem(doc, [&](auto &out) {
+  WriteItem(doc, [&](auto &result) {
+    auto out = result;  // the writing end in a register while the box is written: every piece that takes it is inline
     if (wide) Literal(out, "{\\uc0");
     Start(out, start, box.Edges);
     Literal(out, TextBoxType);
@@ -281,6 +282,7 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     Fallback(out, doc, box, texts, paragraphRightToLeft, wide, copied);
     Literal(out, "}");
     if (wide) Literal(out, "}");
+    result = out;
   });
 }
 
