@@ -571,23 +571,13 @@ std::optional<std::string> LinkTarget(std::string_view url, std::uint16_t encodi
   return target;
 }
 
-namespace {
-
-// The room of a measured text whose AsItIs is known (MeasureHostText).
-void MeasureRoom(TMeasuredText &measured, std::uint64_t limit) {
-  std::string_view text = measured.Text;
-  if (measured.AsItIs) {
-    measured.Room = AddRoom(0, text.size(), limit);
-  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
-             text.size() <= BoundedText && bound <= limit) {
-    measured.Room = bound;
-    measured.Bounded = true;
-  } else {
-    TCounter counter{limit};
-    HostText(counter, text, measured.Coding, measured.Place);
-    measured.Room = counter.Size;
-  }
+std::uint64_t CountedRoom(std::string_view text, const TTextCoding &coding, TTextPlace place, std::uint64_t limit) {
+  TCounter counter{limit};
+  HostText(counter, text, coding, place);
+  return counter.Size;
 }
+
+namespace {
 
 // Whether a byte of the text is from 0x80 up. A text of up to 32 bytes, as
 // most of a box's are, is read as four words that may overlap, in no loop
@@ -650,13 +640,6 @@ TRunScan ScanRunText(std::string_view text, const TTextCoding &coding, bool dire
   }
   if (direction) scan.Direction = FirstStrongDirection(text, coding.Host);
   return scan;
-}
-
-TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, TTextPlace place, const TRunScan &scan) {
-  TMeasuredText measured{text, coding, place};
-  measured.AsItIs = place == TTextPlace::BoxRun ? text.empty() : scan.AsItIs;
-  MeasureRoom(measured, MaxRoom);
-  return measured;
 }
 
 char *PutHostText(char *p, const TMeasuredText &text) {

@@ -139,6 +139,22 @@ struct TMeasuredText {
 TMeasuredText MeasureHostText(std::string_view text, const TTextCoding &coding, TTextPlace place,
                               std::uint64_t limit = MaxRoom);
 
+// The room of a text whose AsItIs is known, as MeasureHostText gives it;
+// CountedRoom counts one that is neither copied nor bounded.
+std::uint64_t CountedRoom(std::string_view text, const TTextCoding &coding, TTextPlace place, std::uint64_t limit);
+inline void MeasureRoom(TMeasuredText &measured, std::uint64_t limit) {
+  std::string_view text = measured.Text;
+  if (measured.AsItIs) {
+    measured.Room = AddRoom(0, text.size(), limit);
+  } else if (std::uint64_t bound = RoomPerByte * text.size() + RoomPerText;
+             text.size() <= BoundedText && bound <= limit) {
+    measured.Room = bound;
+    measured.Bounded = true;
+  } else {
+    measured.Room = CountedRoom(text, measured.Coding, measured.Place, limit);
+  }
+}
+
 // What one pass over a run of a box tells of its text: whether it has
 // characters written as \uN (HasWideCharacters), whether its box goes whole
 // as \uN for it (NeedsUnits), whether it goes in byte for byte as a box's
@@ -155,7 +171,13 @@ TRunScan ScanRunText(std::string_view text, const TTextCoding &coding, bool dire
 // MeasureHostText of a run's text for a box's text (BoxText, BoxRun) or a
 // shape's result (ResultText), from its scan: the text is not read again
 // unless it is longer than BoundedText.
-TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, TTextPlace place, const TRunScan &scan);
+inline TMeasuredText MeasureRunText(std::string_view text, const TTextCoding &coding, TTextPlace place,
+                                    const TRunScan &scan) {
+  TMeasuredText measured{text, coding, place};
+  measured.AsItIs = place == TTextPlace::BoxRun ? text.empty() : scan.AsItIs;
+  MeasureRoom(measured, MaxRoom);
+  return measured;
+}
 
 // Writes the measured text and returns the end of what it wrote, at most
 // Room bytes on (exactly Room where the room was counted).
