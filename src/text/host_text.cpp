@@ -277,7 +277,8 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
-    if (bare) {
+    const bool ascii = bytes[at] < 0x80;
+    if (bare && !ascii) {
       if (std::uint32_t c = TwoByteCharacter(bytes + at, text.size() - at); c >= 0xA0) {
         at += 2;
         out.ShortUnit(c);
@@ -300,7 +301,7 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
     // The short runs among other characters are taken here, a long one by
     // the scanner.
     std::size_t run = 0;
-    if (place != TTextPlace::FontName) {
+    if (place != TTextPlace::FontName && ascii) {
       std::size_t stop = std::min(text.size(), at + 16);
       std::size_t i = at;
       while (i < stop && PlainBytes[bytes[i]]) ++i;
