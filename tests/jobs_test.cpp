@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/platform.h"
 #include "support/files.h"
 
@@ -23,6 +25,31 @@ TEST(Jobs, EachRunsOnce) {
         &runs);
     for (int k = 0; k < count; ++k) EXPECT_EQ(runs[static_cast<std::size_t>(k)], 1) << "job " << k << " of " << count;
   }
+}
+
+// A flush on a thread gives its outcome at its finish, once: nothing
+// after a finish, an error where the file cannot be flushed (a pipe).
+TEST(Jobs, AFlushOnAThreadTellsItsOutcomeAtItsFinish) {
+  ScratchDirectory dir;
+  WriteFile("bytes", "0123456789");
+  platform::FileHandle handle = platform::NoFile;
+  ASSERT_EQ(platform::OpenExisting("bytes", true, handle), 0);
+  platform::TFlush flush;
+  EXPECT_EQ(platform::FinishFlush(flush), 0) << "none started";
+  platform::StartFlush(flush, handle);
+  EXPECT_EQ(platform::FinishFlush(flush), 0);
+  EXPECT_EQ(flush.Running, nullptr);
+  EXPECT_EQ(platform::FinishFlush(flush), 0) << "finished already";
+  platform::Close(handle);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  platform::StartFlush(flush, ends[1]);
+  EXPECT_NE(flush.Running, nullptr);
+  EXPECT_NE(platform::FinishFlush(flush), 0);
+  EXPECT_EQ(platform::FinishFlush(flush), 0);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 // A read at an offset leaves the file's position where it was.

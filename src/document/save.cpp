@@ -61,6 +61,7 @@ void Save(TDocument &doc) {
     }
   }
   Flush(out);
+  Check(platform::FinishFlush(files.SpoolFlush));  // the spool's last flush, when it became the document
   // The protection that the document has now, whenever the file was made.
   Check(platform::TakeProtection(files.Place, files.Output));
   Check(platform::FlushFile(files.Output));

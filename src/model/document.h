@@ -131,6 +131,9 @@ struct TFiles {
   platform::FileHandle Input = platform::NoFile;  // a picture being read
   platform::FileHandle Spool = platform::NoFile;  // the items' scratch file
   std::string SpoolScratch;                       // its name; empty while unnamed
+  // A new document's spool flushed while the items go on (FlushStep): the
+  // spool's, or the document's once the spool has become it at the Save.
+  platform::TFlush SpoolFlush;
 };
 
 // What Open found in the document, kept for its Save: the structure's

@@ -169,6 +169,22 @@ void StartWriteback(FileHandle file);
 // Returns once the file's data and size are on the disk.
 int FlushFile(FileHandle file);
 
+// A flush of a file's data written so far, made on a thread of its own
+// while the caller goes on writing, so that the FlushFile at the end has
+// only what came after it to do: a disk that keeps what it is sent in a
+// cache of its own takes its time when told to make that cache durable,
+// and that time then passes while the caller works. StartFlush starts one;
+// where no thread can be had, or the system has none of this (Windows,
+// where the lazy writer and FlushFileBuffers do it), nothing runs.
+// FinishFlush waits for the one started, if any, and gives its outcome: 0,
+// or the error that FlushFile would give, which the FlushFile after it may
+// then no longer report. The file stays open until FinishFlush.
+struct TFlush {
+  void *Running = nullptr;  // the system's own record of the flush in progress
+};
+void StartFlush(TFlush &flush, FileHandle file);
+int FinishFlush(TFlush &flush);
+
 // Puts the finished scratch file made by CreateScratch (`scratch` its name,
 // empty for an unnamed one) in place of `target` in one step, and closes it:
 // the handle is released whatever the outcome. The other names of a file

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -652,6 +653,43 @@ void StartWriteback(FileHandle file) {
 int FlushFile(FileHandle file) {
   if (fsync(Fd(file)) != 0) return ErrorNumber(errno, "");
   return 0;
+}
+
+namespace {
+
+struct TRunningFlush {
+  pthread_t Thread;
+  int Fd;
+  int Errno = 0;  // fdatasync's, told in the caller's thread
+};
+
+void *RunFlush(void *argument) {
+  auto &flush = *static_cast<TRunningFlush *>(argument);
+  if (fdatasync(flush.Fd) != 0) flush.Errno = errno;
+  return nullptr;
+}
+
+}  // namespace
+
+void StartFlush(TFlush &flush, FileHandle file) {
+  if (flush.Running != nullptr) return;
+  auto *running = new (std::nothrow) TRunningFlush{{}, Fd(file)};
+  if (running == nullptr) return;
+  if (pthread_create(&running->Thread, nullptr, RunFlush, running) != 0) {
+    delete running;
+    return;
+  }
+  flush.Running = running;
+}
+
+int FinishFlush(TFlush &flush) {
+  auto *running = static_cast<TRunningFlush *>(flush.Running);
+  if (running == nullptr) return 0;
+  pthread_join(running->Thread, nullptr);
+  int error = running->Errno != 0 ? ErrorNumber(running->Errno, "") : 0;
+  delete running;
+  flush.Running = nullptr;
+  return error;
 }
 
 int Replace(FileHandle file, const std::string &scratch, const TPlace &target) {

@@ -422,6 +422,8 @@ int ShareRange(FileHandle, std::int64_t, std::int64_t, FileHandle) { return NotS
 
 // Windows' lazy writer starts on its own; FlushFileBuffers does the rest.
 void StartWriteback(FileHandle) {}
+void StartFlush(TFlush &, FileHandle) {}
+int FinishFlush(TFlush &) { return 0; }
 
 int FlushFile(FileHandle file) {
   if (!FlushFileBuffers(Handle(file))) return LastError();

@@ -45,9 +45,14 @@ void SpoolItems(TDocument &doc, std::string_view header) {
     if (items.Error == 0) items.Error = WriteAll(files.Spool, bytes);
     if (items.Error == 0) {
       // A new document's spool is mostly the document itself: the disk may
-      // start on it. An opened document's is copied and then given up.
-      if (doc.IsNew && (items.Spooled + bytes.size()) / WritebackStep != items.Spooled / WritebackStep)
-        platform::StartWriteback(files.Spool);
+      // start on it, and make it durable while the host goes on. An opened
+      // document's is copied and then given up.
+      auto crosses = [&](std::size_t step) { return (items.Spooled + bytes.size()) / step != items.Spooled / step; };
+      if (doc.IsNew && crosses(WritebackStep)) platform::StartWriteback(files.Spool);
+      if (doc.IsNew && crosses(FlushStep)) {
+        items.Error = platform::FinishFlush(files.SpoolFlush);
+        if (items.Error == 0) platform::StartFlush(files.SpoolFlush, files.Spool);
+      }
       items.Spooled += bytes.size();
     }
   }
@@ -73,6 +78,7 @@ void CopyItems(TDocument &doc, std::uint64_t from, std::uint64_t to, TWriter &ou
 
 void DiscardSpool(TDocument &doc) {
   TFiles &files = doc.Files;
+  platform::FinishFlush(files.SpoolFlush);  // the spool is given up: what its flush found no longer counts
   if (files.Spool != platform::NoFile || !files.SpoolScratch.empty()) platform::DiscardScratch(files.Place, files.Spool, files.SpoolScratch);
   files.Spool = platform::NoFile;
   files.SpoolScratch.clear();

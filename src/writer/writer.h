@@ -36,6 +36,9 @@ inline std::int64_t Position(const TWriter &writer) { return writer.Done + stati
 // The system is asked to start writing a file to the disk after every so
 // many bytes, so that the disk works while the document is made.
 inline constexpr std::size_t WritebackStep = std::size_t{8} << 20;
+// A new document's spool is flushed after every FlushStep of it, the last
+// flush waited for first, while the host goes on adding content.
+inline constexpr std::size_t FlushStep = std::size_t{32} << 20;
 
 // Writes the buffered bytes to the file; a failure is fatal.
 void Flush(TWriter &writer);

@@ -21,6 +21,7 @@
 #include "support/child.h"
 #include "support/files.h"
 #include "vandrix.h"
+#include "writer/writer.h"
 
 namespace vandrix::test {
 namespace {
@@ -148,6 +149,16 @@ void StreamedDocumentInPlace() {
   Save();
 }
 
+// A new document whose spool passes FlushStep: it is flushed on a thread
+// while the items go on, and the save waits for that flush.
+void FlushedStreamedDocument() {
+  Create("docs/big.rtf", 567, 567, 567, 567);
+  std::string text(1000000, 'f');
+  for (std::size_t i = 0; i * text.size() < FlushStep + (std::size_t{1} << 20); ++i)
+    WriteText(0, 0, 0, 0, 10, 0, 0, 0, static_cast<int32_t>(i) * 100, 500, 90, "Arial", text.c_str());
+  Save();
+}
+
 // An opened document whose new items go through the spool.
 void MergeStreamedItems() {
   Open("merge.rtf", 0, 0, 0, 0, 0);
@@ -241,7 +252,9 @@ TEST_P(EveryOperationFails, EndsWithItsErrorAndKeepsTheDocument) {
     ASSERT_GE(total, 5);
     EXPECT_EQ(names[total - 3] + " " + names[total - 2] + " " + names[total - 1] + " " + names[total],
               "TakeProtection FlushFile Replace FlushDirectory");
-    EXPECT_TRUE(names[total - 4] == "Write" || names[total - 4] == "CopyRange") << names[total - 4];
+    // The last write, or the wait for the spool's flush that follows it.
+    EXPECT_TRUE(names[total - 4] == "Write" || names[total - 4] == "CopyRange" || names[total - 4] == "FinishFlush")
+        << names[total - 4];
     replaced = total - 1;
   }
 
@@ -287,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrepareStreamedDocument, StreamedDocument},
         FaultScenario{"ItemsWrittenDuringTheCallsAndFinishedInPlace", "docs/big.rtf", PrepareStreamedDocument,
                       StreamedDocumentInPlace},
+        FaultScenario{"ItemsFlushedWhileTheyAreWritten", "docs/big.rtf", PrepareStreamedDocument,
+                      FlushedStreamedDocument},
         FaultScenario{"OpenedDocumentWithItemsWrittenDuringTheCalls", "merge.rtf", PrepareOpenedDocument,
                       MergeStreamedItems, 0, 1},
         FaultScenario{"LargeOpenedDocumentWithBothTablesMerged", "merge.rtf", PrepareLargeOpenedDocument,

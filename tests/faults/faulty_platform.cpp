@@ -92,6 +92,7 @@ std::string NameOf(long k) {
 namespace vandrix::test::faults::wrapped {
 
 using platform::FileHandle;
+using platform::TFlush;
 using platform::TFileStamp;
 using platform::TPlace;
 
@@ -208,6 +209,18 @@ int FlushDirectory(const TPlace &target) {
 
 // A hint reports nothing: passed through uncounted.
 void StartWriteback(FileHandle file) { real::StartWriteback(file); }
+
+// A flush on a thread reports at its finish, where one was started: that
+// finish is counted, and a failing one still waits for the thread.
+void StartFlush(TFlush &flush, FileHandle file) { real::StartFlush(flush, file); }
+int FinishFlush(TFlush &flush) {
+  if (flush.Running == nullptr) return real::FinishFlush(flush);
+  if (int error = Enter("FinishFlush")) {
+    real::FinishFlush(flush);
+    return error;
+  }
+  return Outcome(real::FinishFlush(flush));
+}
 
 // Giving up a scratch file reports nothing: it is passed through uncounted.
 void DiscardScratch(const TPlace &target, FileHandle file, const std::string &scratch) {
