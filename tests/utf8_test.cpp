@@ -49,23 +49,7 @@ class ExactCopy {
 // Decoded by NextCharacter, or by the decoder that the writers use, which
 // decodes the common sequences in line and must give the same everywhere.
 using TDecoder = std::uint32_t (*)(std::string_view, std::size_t &);
-// The writers' way: the sequences of two, three and four bytes in line
-// (host_text.cpp), the rest by NextCharacter.
-std::uint32_t DecodeAsTheWritersDo(std::string_view text, std::size_t &at) {
-  const auto *b = reinterpret_cast<const unsigned char *>(text.data()) + at;
-  std::size_t left = text.size() - at;
-  using TSequence = std::uint32_t (*)(const unsigned char *, std::size_t);
-  const TSequence sequences[] = {TwoByteCharacter, ThreeByteCharacter, FourByteCharacter};
-  for (std::size_t length = 2; length <= 4; ++length) {
-    if (std::uint32_t c = sequences[length - 2](b, left)) {
-      at += length;
-      return c;
-    }
-  }
-  return NextCharacter(text, at);
-}
-
-constexpr TDecoder Decoders[] = {NextCharacter, DecodeCharacter, DecodeAsTheWritersDo};
+constexpr TDecoder Decoders[] = {NextCharacter, DecodeCharacter};
 
 std::vector<Decoded> DecodeAll(std::string_view text, TDecoder decode = NextCharacter) {
   ExactCopy copy(text);
@@ -278,7 +262,6 @@ TEST(Utf8, EveryShortStringOfBoundaryBytesAsTheTableDecodesIt) {
       std::vector<Decoded> expected = DecodeByTable(text);
       ASSERT_EQ(DecodeAll(text), expected) << ::testing::PrintToString(text);
       ASSERT_EQ(DecodeAll(text, DecodeCharacter), expected) << "in line: " << ::testing::PrintToString(text);
-      ASSERT_EQ(DecodeAll(text, DecodeAsTheWritersDo), expected) << "writers: " << ::testing::PrintToString(text);
       ++strings;
       for (const Decoded &d : expected) replaced += d.character == X;
     }

@@ -54,8 +54,9 @@ inline std::uint32_t FourByteCharacter(const unsigned char *b, std::size_t left)
 }
 
 // NextCharacter with the characters of most texts decoded in line: ASCII,
-// and the sequences of two bytes and of three above; the rest, and the end
-// of the text, as NextCharacter gives them.
+// and the sequences above, tried in the order that the writers try them
+// (host_text.cpp); the rest, and the end of the text, as NextCharacter
+// gives them.
 inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
   if (at < text.size()) {
     const auto *b = reinterpret_cast<const unsigned char *>(text.data()) + at;
@@ -70,6 +71,10 @@ inline std::uint32_t DecodeCharacter(std::string_view text, std::size_t &at) {
     }
     if (std::uint32_t c = ThreeByteCharacter(b, left)) {
       at += 3;
+      return c;
+    }
+    if (std::uint32_t c = FourByteCharacter(b, left)) {
+      at += 4;
       return c;
     }
   }
