@@ -4,6 +4,8 @@
 // document of another code page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -262,6 +264,17 @@ TEST_F(Encoding, FontNamesMatchByTheirCharacters) {
     std::string doc = ReadFile("old.rtf");
     EXPECT_NE(doc.find(std::string(c.font) + "x \\par"), std::string::npos) << c.encoding << " " << c.name << ": " << doc;
   }
+}
+
+// The rules of a box's text, one by one: characters beyond ASCII that are
+// not copied as they are; and the box's text written whole as \uN for
+// them, where a code page's text holds no RTF of its own.
+bool HasWideCharacters(std::string_view text, const TTextCoding &coding) {
+  if (CopiedAsItIs(coding)) return false;
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+bool NeedsUnits(std::string_view text, const TTextCoding &coding) {
+  return HasWideCharacters(text, coding) && (coding.Host == Utf8 || text.find_first_of("\\{}") == std::string_view::npos);
 }
 
 // The one scan of a box's run tells what the checks one by one tell, and

@@ -269,10 +269,9 @@ void Utf8Text(Out &result, std::string_view text, const TTextCoding &coding, TTe
   Out out = result;  // the writing end in a register, not in memory, while the text is written
   TState state{ByteTableOf(coding.Document)};
   // In the standard format, but in a font name, a character beyond ASCII
-  // is its \uN and its byte alone (Character): one of two UTF-8 bytes goes
-  // straight from them to the table's \uN, one of the three-byte sequences
-  // that DecodeCharacter takes in line (U+1000 to U+FFFF, no surrogate)
-  // straight to its \uN.
+  // is its \uN and its byte alone (Character): the sequences that
+  // DecodeCharacter takes in line go straight from their bytes to them, one
+  // of two bytes to the table's \uN.
   const bool bare = place != TTextPlace::FontName && coding.Standard;
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   std::size_t at = 0;
@@ -368,9 +367,8 @@ void BoxUnits(Out &result, std::string_view text, std::uint16_t host, bool prefi
     // ASCII and the well-formed sequences of two, three and four bytes go
     // straight from their bytes to their \uN (ShortUnit: at least 0x20,
     // below 0x800); the C1 controls among the two-byte ones are dropped, as
-    // are the other control characters.
-    // The bytes are walked by a pointer of their own, which only the rest
-    // takes out of a register (NextCharacter).
+    // are the other control characters. The bytes are walked by a pointer,
+    // which only the rest (NextCharacter) takes out of a register.
     const auto *start = reinterpret_cast<const unsigned char *>(text.data());
     const unsigned char *b = start, *end = start + text.size();
     while (b < end) {
@@ -472,16 +470,6 @@ void HostText(Out &out, std::string_view text, const TTextCoding &coding, TTextP
 }
 
 }  // namespace
-
-bool NeedsUnits(std::string_view text, const TTextCoding &coding) {
-  if (!coding.Standard && coding.Host != Utf8 && coding.Host == coding.Document) return false;  // copied as it is
-  return AllUnits(text, coding.Host);
-}
-
-bool HasWideCharacters(std::string_view text, const TTextCoding &coding) {
-  if (!coding.Standard && coding.Host != Utf8 && coding.Host == coding.Document) return false;
-  return SevenBitLength(text) != text.size();
-}
 
 namespace {
 

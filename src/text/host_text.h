@@ -62,21 +62,12 @@ inline bool CopiedAsItIs(const TTextCoding &coding) {
 }
 
 // Where a host's text goes: a text box's text; one run of a box whose text
-// is written whole as \uN (some run of it needs them, NeedsUnits), which
+// is written whole as \uN (some run of it needs them, TRunScan::Units), which
 // writes every character of its text so (a code page's RTF keeps its
 // control words and groups as they are), without the classic format's
 // "\uc0 " (its box says that once); the same text in
 // the shape's result (standard format); or a font name.
 enum class TTextPlace : std::uint8_t { BoxText, BoxRun, ResultText, FontName };
-
-// Whether a box's text goes whole as \uN (BoxText's rule above): it has
-// characters beyond ASCII that are not copied as they are, and no RTF of
-// its own.
-bool NeedsUnits(std::string_view text, const TTextCoding &coding);
-
-// Whether a box's text has characters beyond ASCII that are written as \uN
-// (not copied as they are).
-bool HasWideCharacters(std::string_view text, const TTextCoding &coding);
 
 // The direction of a text's first strong character: its first letter of a
 // left-to-right script (Latin, Greek, Cyrillic, the scripts of India, CJK and
@@ -121,7 +112,6 @@ std::string TextCharacters(std::string_view text, std::uint16_t encoding);
 inline constexpr std::uint64_t RoomPerByte = 18, RoomPerText = 8;
 inline constexpr std::size_t BoundedText = 256;
 
-//
 // A bounded room is at least RoomPerText bytes more than what is written
 // in it: 18 bytes for one byte of text stand only in a shape's result,
 // which says no "\uc0 " or "\uc1" once. So the text's \uN are stored there
@@ -156,10 +146,12 @@ inline void MeasureRoom(TMeasuredText &measured, std::uint64_t limit) {
 }
 
 // What one pass over a run of a box tells of its text: whether it has
-// characters written as \uN (HasWideCharacters), whether its box goes whole
-// as \uN for it (NeedsUnits), whether it goes in byte for byte as a box's
-// text and in a shape's result (MeasureHostText's AsItIs there), and, where
-// asked, the direction of its first strong character (FirstStrongDirection).
+// characters beyond ASCII that are written as \uN (not copied as they are:
+// Wide), whether its box goes whole as \uN for it (Units: such characters,
+// and no RTF of its own in a code page), whether it goes in byte for byte
+// as a box's text and in a shape's result (MeasureHostText's AsItIs there),
+// and, where asked, the direction of its first strong character
+// (FirstStrongDirection).
 struct TRunScan {
   bool Wide = false;
   bool Units = false;
