@@ -83,17 +83,17 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
   // The host's RTF in the document's own code page, or a UTF-8 host's text
   // of plain ASCII alone (the scan's AsItIs): every run's text goes in as
-  // it is, and none needs \uN. The box's own text is scanned in place, the
-  // runs after it (none in most boxes) in a vector.
+  // it is, and none needs \uN.
   bool copied = CopiedAsItIs(coding), units = false, plain = copied || coding.Host == Utf8;
-  TRunScan first;
-  std::vector<TRunScan> scans;
-  if (!copied && box.Runs.size() > 1) scans.resize(box.Runs.size() - 1);
+  struct TRun {
+    TRunScan Scan;
+    TMeasuredText Text;
+  };
+  TPerRun<TRun> runs(copied ? 0 : box.Runs.size());
   for (std::size_t i = 0; i < box.Runs.size() && !copied; ++i) {
-    TRunScan &scan = i == 0 ? first : scans[i - 1];
-    scan = ScanRunText(box.Runs[i].Text, coding, false);
-    units = units || scan.Units;
-    plain = plain && scan.AsItIs;
+    runs[i].Scan = ScanRunText(box.Runs[i].Text, coding, false);
+    units = units || runs[i].Scan.Units;
+    plain = plain && runs[i].Scan.AsItIs;
   }
   if (plain) {
     WriteItem(doc, [&](auto &result) {
@@ -104,15 +104,12 @@ void TextBox(TDocument &doc, const TTextBox &box) {
     return;
   }
   TTextPlace place = units ? TTextPlace::BoxRun : TTextPlace::BoxText;
-  TMeasuredText firstText;
-  if (!box.Runs.empty()) firstText = MeasureRunText(box.Runs[0].Text, coding, place, first);
-  std::vector<TMeasuredText> texts;
-  for (std::size_t i = 1; i < box.Runs.size(); ++i) {
-    texts.push_back(MeasureRunText(box.Runs[i].Text, coding, place, scans[i - 1]));
+  for (std::size_t i = 0; i < box.Runs.size(); ++i) {
+    runs[i].Text = MeasureRunText(box.Runs[i].Text, coding, place, runs[i].Scan);
   }
   WriteItem(doc, [&](auto &result) {
-    auto out = result;
-    BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(i == 0 ? firstText : texts[i - 1]); });
+    auto out = result;  // the writing end in a register, not in memory, while the box is written
+    BoxItem(out, box, units, [&](auto &to, std::size_t i) { to.Host(runs[i].Text); });
     result = out;
   });
 }

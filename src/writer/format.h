@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
 #include "model/item_list.h"
@@ -31,6 +32,20 @@ struct TTextBox {
   std::int32_t FillColor = 0;  // RGB value; 0: no fill
   std::uint16_t Alignment = 0;  // 1 right, 2 centred, else none
   std::span<const TTextRun> Runs;
+};
+
+// What a box's writer keeps for each of its runs: the first in place and
+// those after it (none in most boxes) in a vector, so that a box of one run
+// allocates nothing.
+template <typename T>
+struct TPerRun {
+  T First;
+  std::vector<T> More;
+  explicit TPerRun(std::size_t runs) {
+    if (runs > 1) More.resize(runs - 1);
+  }
+  T &operator[](std::size_t i) { return i == 0 ? First : More[i - 1]; }
+  const T &operator[](std::size_t i) const { return i == 0 ? First : More[i - 1]; }
 };
 
 // The classic format's formatting of a box's own text, and the space that

@@ -125,14 +125,7 @@ struct TRunText {
   bool RightToLeft = false;  // that, or the paragraph's
 };
 
-// The runs' texts, the first in place and those after it (none in most
-// boxes) in a vector, so that a box of one run allocates nothing.
-struct TRunTexts {
-  TRunText First;
-  std::vector<TRunText> More;
-  TRunText &operator[](std::size_t i) { return i == 0 ? First : More[i - 1]; }
-  const TRunText &operator[](std::size_t i) const { return i == 0 ? First : More[i - 1]; }
-};
+using TRunTexts = TPerRun<TRunText>;
 
 // Where the first run's words, and its text where that is the same in both
 // places, stand in the shape once written, so that the result copies them:
@@ -243,8 +236,7 @@ void TextBox(TDocument &doc, const TTextBox &box) {
   TTextCoding coding = CodingOf(doc);
   bool units = false, wide = false;
   TDirection paragraph = TDirection::None;
-  TRunTexts texts;
-  if (box.Runs.size() > 1) texts.More.resize(box.Runs.size() - 1);
+  TRunTexts texts(box.Runs.size());
   for (std::size_t i = 0; i < box.Runs.size(); ++i) {
     TRunScan &scan = texts[i].Scan;
     scan = ScanRunText(box.Runs[i].Text, coding, true);
